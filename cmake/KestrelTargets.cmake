@@ -1,0 +1,67 @@
+# Helpers that turn one source folder into one target.
+#
+# A folder's sources are found by globbing, so adding a file needs no edit here. Files meant for one
+# operating system say so in their path: "_win32" / "/win32/" for Windows, "_posix" / "/posix/" for
+# everything else. Only the files for the system being built are compiled.
+
+set(KESTREL_OWN_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+
+function(kestrel_sources out dir)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+  set(picked)
+  foreach(f IN LISTS all)
+    file(RELATIVE_PATH rel "${dir}" "${f}")
+    if(WIN32)
+      if(rel MATCHES "(^|/)posix/" OR rel MATCHES "_posix\\.(c|cpp)$")
+        continue()
+      endif()
+    else()
+      if(rel MATCHES "(^|/)win32/" OR rel MATCHES "_win32\\.(c|cpp)$")
+        continue()
+      endif()
+    endif()
+    list(APPEND picked "${f}")
+  endforeach()
+  set(${out} ${picked} PARENT_SCOPE)
+endfunction()
+
+function(kestrel_warnings target)
+  target_compile_options(${target} PRIVATE ${KESTREL_OWN_WARNINGS})
+endfunction()
+
+# kestrel_library(<name> DEPS <targets...>): a static library of the current source folder.
+function(kestrel_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  kestrel_sources(srcs "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT srcs)
+    # A folder with headers only (or none yet) still gives its dependants the include path.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+    if(ARG_DEPS)
+      target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    endif()
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+  kestrel_warnings(${name})
+endfunction()
+
+# kestrel_test(<name> DEPS <targets...>): one GoogleTest program from the current test folder.
+function(kestrel_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  kestrel_sources(srcs "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} kestrel_test_support kestrel_gtest_main)
+  kestrel_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
+           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()
+
