@@ -1,0 +1,63 @@
+// The usual variant conversions, written once for both systems: a value of any automation type
+// to an integer, Boolean, double, currency, date or text, and texts to numbers and dates in the
+// user's locale (platform/locale.h). A conversion that cannot be made throws EVariantError
+// (wrong type) or EConvertError (a text that is no number or date).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "automation/variant.h"
+#include "platform/clock.h"
+#include "platform/wide_string.h"
+
+// A fixed-point amount with four decimals, held as the value times 10000.
+struct Currency {
+    std::int64_t scaled = 0;
+    static Currency FromScaled(std::int64_t s) { return Currency{s}; }
+    // Rounded half to even to four decimals.
+    static Currency FromDouble(double d);
+    double ToDouble() const { return static_cast<double>(scaled) / 10000.0; }
+    friend bool operator==(Currency a, Currency b) { return a.scaled == b.scaled; }
+};
+
+// VT_I2, VT_I4, VT_BOOL, VT_I1, VT_UI1, VT_UI2, VT_UI4, VT_I8, VT_UI8: the ordinal types.
+bool IsOrdinalType(VARTYPE vt);
+// Ordinal types plus VT_R4, VT_R8 and VT_CY.
+bool IsNumericType(VARTYPE vt);
+bool IsStringType(VARTYPE vt);
+// The type of the value behind any chain of references (the by-reference bit removed).
+VARTYPE BaseType(const VARIANT &v);
+// The value behind any chain of references, as a copy without indirection.
+Variant Deref(const VARIANT &v);
+
+std::int32_t VarToInt(const VARIANT &v);
+std::int64_t VarToInt64(const VARIANT &v);
+bool VarToBool(const VARIANT &v);
+double VarToDouble(const VARIANT &v);
+Currency VarToCurr(const VARIANT &v);
+double VarToDateTime(const VARIANT &v);
+WideString VarToStr(const VARIANT &v);
+
+inline std::int32_t VarToInt(const Variant &v) { return VarToInt(v.get()); }
+inline bool VarToBool(const Variant &v) { return VarToBool(v.get()); }
+inline double VarToDouble(const Variant &v) { return VarToDouble(v.get()); }
+inline Currency VarToCurr(const Variant &v) { return VarToCurr(v.get()); }
+inline double VarToDateTime(const Variant &v) { return VarToDateTime(v.get()); }
+inline WideString VarToStr(const Variant &v) { return VarToStr(v.get()); }
+
+// Texts and numbers in the user's locale.
+std::optional<double> TryStrToFloat(WideStringView text);
+std::optional<double> TryStrToDateTime(WideStringView text);
+// 15 significant digits, the locale's decimal separator ("1,5"; "0,333333333333333").
+WideString FloatToStr(double d);
+// The shortest text that reads back as the same double, with the locale's separator.
+WideString FloatToStrShortest(double d);
+WideString CurrToStr(Currency c);
+// The locale's short date, and the time when it is not midnight: "13.12.2026 09:05:00".
+WideString DateTimeToStr(double oleDate);
+// "yyyy.mm.dd hh:nn:ss.zzz" and "yyyy.mm.dd" for the log files.
+WideString LogTimeStamp(const platform::LocalTime &t);
+WideString LogDateStamp(const platform::LocalTime &t);
+// Round half to even of a double to a whole number.
+double RoundHalfEven(double d);

@@ -1,0 +1,159 @@
+// The serial port on Windows: the Win32 communications API on a blocking (not overlapped)
+// handle opened unshared as "\\.\COMn". The line settings go into the DCB in one place
+// (StoreLineSettings), the time-outs into COMMTIMEOUTS as they are.
+#include <windows.h>
+
+#include <cstring>
+
+#include "platform/serial_names.h"
+#include "platform/serial_port.h"
+
+namespace platform {
+namespace {
+
+HANDLE H(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+// The DCB flags word rebuilt from zero.
+DWORD DcbFlags(const SerialLineSettings &s) {
+    static constexpr DWORD kDtr[] = {0x0000, 0x0010, 0x0020};
+    static constexpr DWORD kRts[] = {0x0000, 0x1000, 0x2000, 0x3000};
+    DWORD flags = 0x0001;  // binary mode
+    if (s.parity != SerialParity::None) flags |= 0x0002;
+    if (s.flow.outCtsFlow) flags |= 0x0004;
+    if (s.flow.outDsrFlow) flags |= 0x0008;
+    flags |= kDtr[static_cast<int>(s.flow.dtr)];
+    if (s.flow.xonXoffOut) flags |= 0x0100;
+    if (s.flow.xonXoffIn) flags |= 0x0200;
+    flags |= kRts[static_cast<int>(s.flow.rts)];
+    if (s.abortOnError) flags |= 0x4000;
+    return flags;
+}
+
+// The whole mapping of the line settings to the DCB, in one place.
+void StoreLineSettings(const SerialLineSettings &s, DCB &dcb) {
+    static_assert(sizeof(DCB) == 28, "the DCB the settings are written for");
+    dcb.DCBlength = sizeof(DCB);
+    dcb.BaudRate = s.baudRate;
+    // The flags are bit fields in the headers; the word after BaudRate holds them all.
+    const DWORD flags = DcbFlags(s);
+    std::memcpy(reinterpret_cast<unsigned char *>(&dcb) + 2 * sizeof(DWORD), &flags, sizeof flags);
+    dcb.ByteSize = s.dataBits;
+    dcb.Parity = static_cast<BYTE>(s.parity);      // NOPARITY 0 ... SPACEPARITY 4
+    dcb.StopBits = static_cast<BYTE>(s.stopBits);  // ONESTOPBIT 0, ONE5STOPBITS 1, TWOSTOPBITS 2
+    dcb.XonChar = 0x11;
+    dcb.XoffChar = 0x13;
+    dcb.XonLim = s.xonLimit;
+    dcb.XoffLim = s.xoffLimit;
+    dcb.EvtChar = s.evtChar;
+}
+
+}  // namespace
+
+SerialPort::~SerialPort() { Close(); }
+
+bool SerialPort::IsOpen() const { return handle_ != -1; }
+
+void SerialPort::SetLastErrorFromSystem() {
+    const DWORD code = GetLastError();
+    wchar_t *buf = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t *>(&buf), 0, nullptr);
+    WideString text = n && buf ? WideString(buf, n) : WideString();
+    if (buf) LocalFree(buf);
+    while (!text.empty() && (text.back() <= L' ' || text.back() == L'.')) text.pop_back();
+    if (text.empty()) text = L"System error " + std::to_wstring(code);
+    lastError_ = text;
+}
+
+bool SerialPort::Open(std::int32_t portNumber) {
+    Close();
+    const std::string name = SerialDevicePath(portNumber);
+    const HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        SetLastErrorFromSystem();
+        return false;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(h);
+    return true;
+}
+
+void SerialPort::Close() {
+    if (handle_ == -1) return;
+    CloseHandle(H(handle_));
+    handle_ = -1;
+}
+
+bool SerialPort::SetQueueSizes(std::uint32_t inBytes, std::uint32_t outBytes) {
+    if (SetupComm(H(handle_), inBytes, outBytes)) return true;
+    SetLastErrorFromSystem();
+    return false;
+}
+
+bool SerialPort::Purge(bool abort) {
+    DWORD flags = PURGE_RXCLEAR | PURGE_TXCLEAR;
+    if (abort) flags |= PURGE_RXABORT | PURGE_TXABORT;
+    if (PurgeComm(H(handle_), flags)) return true;
+    SetLastErrorFromSystem();
+    return false;
+}
+
+bool SerialPort::ApplyLineSettings(const SerialLineSettings &settings) {
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(H(handle_), &dcb)) {
+        SetLastErrorFromSystem();
+        return false;
+    }
+    StoreLineSettings(settings, dcb);
+    if (SetCommState(H(handle_), &dcb)) return true;
+    SetLastErrorFromSystem();
+    return false;
+}
+
+bool SerialPort::ApplyTimeouts(const SerialTimeouts &t) {
+    timeouts_ = t;
+    COMMTIMEOUTS ct{t.readInterval, t.readTotalMultiplier, t.readTotalConstant, t.writeTotalMultiplier,
+                    t.writeTotalConstant};
+    if (SetCommTimeouts(H(handle_), &ct)) return true;
+    SetLastErrorFromSystem();
+    return false;
+}
+
+bool SerialPort::ClearDtr() {
+    if (EscapeCommFunction(H(handle_), CLRDTR)) return true;
+    SetLastErrorFromSystem();
+    return false;
+}
+
+bool SerialPort::Write(const void *data, std::size_t size, std::size_t *written) {
+    DWORD n = 0;
+    const BOOL ok = WriteFile(H(handle_), data, static_cast<DWORD>(size), &n, nullptr);
+    *written = n;
+    if (!ok) SetLastErrorFromSystem();
+    return ok != FALSE;
+}
+
+bool SerialPort::Read(void *data, std::size_t size, std::size_t *got) {
+    DWORD n = 0;
+    const BOOL ok = ReadFile(H(handle_), data, static_cast<DWORD>(size), &n, nullptr);
+    *got = n;
+    if (!ok) SetLastErrorFromSystem();
+    return ok != FALSE;
+}
+
+long SerialPort::InputQueueCount() {
+    DWORD errors = 0;
+    COMSTAT stat{};
+    if (!ClearCommError(H(handle_), &errors, &stat)) {
+        SetLastErrorFromSystem();
+        return -1;
+    }
+    return static_cast<long>(stat.cbInQue);
+}
+
+bool SerialPort::HasInputEvent() { return false; }
+
+bool SerialPort::WaitForInput(std::uint32_t) { return InputQueueCount() > 0; }
+
+}  // namespace platform
