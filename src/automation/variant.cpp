@@ -181,10 +181,11 @@ VariantArray::VariantArray(ULONG count, LONG lowerBound) : psa_(SafeArrayCreateV
     if (!psa_) throw std::bad_alloc();
 }
 
-VariantArray::VariantArray(ULONG columns, ULONG rows) {
+VariantArray VariantArray::Table(ULONG columns, ULONG rows) {
     SAFEARRAYBOUND b[2] = {{columns, 0}, {rows, 0}};
-    psa_ = SafeArrayCreate(VT_VARIANT, 2, b);
-    if (!psa_) throw std::bad_alloc();
+    SAFEARRAY *psa = SafeArrayCreate(VT_VARIANT, 2, b);
+    if (!psa) throw std::bad_alloc();
+    return VariantArray(psa);
 }
 
 VariantArray VariantArray::Of(std::initializer_list<Variant> values) {

@@ -101,7 +101,7 @@ public:
     // One dimension of count elements starting at lowerBound.
     explicit VariantArray(ULONG count, LONG lowerBound = 0);
     // Two dimensions: columns (dimension 1) by rows (dimension 2), both from 0.
-    VariantArray(ULONG columns, ULONG rows);
+    static VariantArray Table(ULONG columns, ULONG rows);
     // An array of the given values, lower bound 0.
     static VariantArray Of(std::initializer_list<Variant> values);
     ~VariantArray();
@@ -118,5 +118,6 @@ public:
     Variant ToVariant();
 
 private:
+    explicit VariantArray(SAFEARRAY *psa) : psa_(psa) {}
     SAFEARRAY *psa_;
 };
