@@ -12,5 +12,8 @@ namespace platform {
 std::string SerialDevicePath(std::int32_t portNumber);
 // The environment variable that overrides the path of COM<portNumber> ("KESTREL_COM7").
 std::string SerialPortVariable(std::int32_t portNumber);
+// Points COM<portNumber> at a device path for this process (sets KESTREL_COMn; an empty path
+// removes it). Used by tests and tools on POSIX; false on Windows, where the name is fixed.
+bool SetSerialDevicePath(std::int32_t portNumber, const std::string &path);
 
 }  // namespace platform

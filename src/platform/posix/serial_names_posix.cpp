@@ -13,4 +13,9 @@ std::string SerialDevicePath(std::int32_t portNumber) {
     return "/dev/ttyS" + std::to_string(portNumber - 1);
 }
 
+bool SetSerialDevicePath(std::int32_t portNumber, const std::string &path) {
+    const std::string name = SerialPortVariable(portNumber);
+    return (path.empty() ? ::unsetenv(name.c_str()) : ::setenv(name.c_str(), path.c_str(), 1)) == 0;
+}
+
 }  // namespace platform

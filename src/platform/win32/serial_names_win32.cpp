@@ -10,4 +10,6 @@ std::string SerialDevicePath(std::int32_t portNumber) {
     return "\\\\.\\COM" + std::to_string(portNumber);
 }
 
+bool SetSerialDevicePath(std::int32_t, const std::string &) { return false; }
+
 }  // namespace platform
