@@ -55,7 +55,7 @@ WideString VariantToLogText(const VARIANT &v) {
     const VARIANT *p = &v;
     while (p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal) p = p->pvarVal;
     Variant d;
-    if (FAILED(VariantCopyInd(d.ptr(), p))) return {};
+    if (FAILED(VariantCopyInd(d.ptr(), const_cast<VARIANT *>(p)))) return {};
     const VARIANT &x = d.get();
     switch (x.vt) {
         case VT_EMPTY: return OLESTR("EMPTY");

@@ -7,7 +7,7 @@
 
 Variant::Variant(const Variant &other) {
     VariantInit(&v_);
-    VariantCopy(&v_, &other.v_);
+    VariantCopy(&v_, const_cast<VARIANT *>(&other.v_));
 }
 
 Variant::Variant(Variant &&other) noexcept {
@@ -17,11 +17,11 @@ Variant::Variant(Variant &&other) noexcept {
 
 Variant::Variant(const VARIANT &v) {
     VariantInit(&v_);
-    VariantCopy(&v_, &v);
+    VariantCopy(&v_, const_cast<VARIANT *>(&v));
 }
 
 Variant &Variant::operator=(const Variant &other) {
-    if (this != &other) VariantCopy(&v_, &other.v_);
+    if (this != &other) VariantCopy(&v_, const_cast<VARIANT *>(&other.v_));
     return *this;
 }
 

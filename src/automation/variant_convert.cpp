@@ -160,7 +160,7 @@ Variant Deref(const VARIANT &v) {
     const VARIANT *p = &v;
     while (p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal) p = p->pvarVal;
     Variant out;
-    if (FAILED(VariantCopyInd(out.ptr(), p))) CannotConvert(p->vt, "Variant");
+    if (FAILED(VariantCopyInd(out.ptr(), const_cast<VARIANT *>(p)))) CannotConvert(p->vt, "Variant");
     return out;
 }
 

@@ -294,8 +294,8 @@ UINT SysStringByteLen(BSTR bstr);
 
 void VariantInit(VARIANTARG *pvarg);
 HRESULT VariantClear(VARIANTARG *pvarg);
-HRESULT VariantCopy(VARIANTARG *pvargDest, const VARIANTARG *pvargSrc);
-HRESULT VariantCopyInd(VARIANT *pvarDest, const VARIANTARG *pvargSrc);
+HRESULT VariantCopy(VARIANTARG *pvargDest, VARIANTARG *pvargSrc);
+HRESULT VariantCopyInd(VARIANT *pvarDest, VARIANTARG *pvargSrc);
 
 SAFEARRAY *SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND *rgsabound);
 SAFEARRAY *SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements);

@@ -109,7 +109,7 @@ HRESULT CopyElementInto(VARTYPE vt, void *dst, const void *src, ULONG size) {
         case VT_VARIANT: {
             auto *v = static_cast<VARIANT *>(dst);
             VariantInit(v);
-            return VariantCopy(v, static_cast<const VARIANT *>(src));
+            return VariantCopy(v, const_cast<VARIANT *>(static_cast<const VARIANT *>(src)));
         }
         default: std::memcpy(dst, src, size); return S_OK;
     }
@@ -209,7 +209,7 @@ HRESULT VariantClear(VARIANTARG *pvarg) {
     return S_OK;
 }
 
-HRESULT VariantCopy(VARIANTARG *pvargDest, const VARIANTARG *pvargSrc) {
+HRESULT VariantCopy(VARIANTARG *pvargDest, VARIANTARG *pvargSrc) {
     if (!pvargDest || !pvargSrc) return E_INVALIDARG;
     if (pvargDest == pvargSrc) return S_OK;
     VARIANT tmp;
@@ -235,7 +235,7 @@ HRESULT VariantCopy(VARIANTARG *pvargDest, const VARIANTARG *pvargSrc) {
     return S_OK;
 }
 
-HRESULT VariantCopyInd(VARIANT *pvarDest, const VARIANTARG *pvargSrc) {
+HRESULT VariantCopyInd(VARIANT *pvarDest, VARIANTARG *pvargSrc) {
     if (!pvarDest || !pvargSrc) return E_INVALIDARG;
     if (!(pvargSrc->vt & VT_BYREF)) return VariantCopy(pvarDest, pvargSrc);
     if (!pvargSrc->byref) return E_INVALIDARG;
@@ -246,7 +246,7 @@ HRESULT VariantCopyInd(VARIANT *pvarDest, const VARIANTARG *pvargSrc) {
     if (base == VT_VARIANT) {
         const VARIANT *inner = pvargSrc->pvarVal;
         if (inner->vt == (VT_BYREF | VT_VARIANT)) return E_INVALIDARG;
-        hr = VariantCopyInd(&tmp, inner);
+        hr = VariantCopyInd(&tmp, const_cast<VARIANT *>(inner));
     } else if (base & VT_ARRAY) {
         tmp.vt = base;
         tmp.parray = nullptr;
@@ -390,7 +390,7 @@ HRESULT SafeArrayPutElement(SAFEARRAY *psa, LONG *rgIndices, void *pv) {
     if (FAILED(hr)) return hr;
     VARTYPE vt = BlockOf(psa)->vt;
     switch (vt) {
-        case VT_VARIANT: return VariantCopy(static_cast<VARIANT *>(p), static_cast<const VARIANT *>(pv));
+        case VT_VARIANT: return VariantCopy(static_cast<VARIANT *>(p), static_cast<VARIANT *>(pv));
         case VT_BSTR: {
             const OLECHAR *s = static_cast<const OLECHAR *>(pv);
             BSTR copy = s ? SysAllocStringLen(s, SysStringLen(const_cast<BSTR>(s))) : nullptr;

@@ -16,7 +16,7 @@ HostArgs::~HostArgs() {
 HostArgs &HostArgs::Value(const Variant &v) {
     VARIANT copy;
     VariantInit(&copy);
-    VariantCopy(&copy, v.ptr());
+    VariantCopy(&copy, const_cast<VARIANT *>(v.ptr()));
     written_.push_back(copy);
     return *this;
 }
@@ -25,7 +25,7 @@ VARIANT &HostArgs::ByRef(const Variant &initial) {
     variables_.emplace_back();
     VARIANT &var = variables_.back();
     VariantInit(&var);
-    VariantCopy(&var, initial.ptr());
+    VariantCopy(&var, const_cast<VARIANT *>(initial.ptr()));
     VARIANT ref;
     VariantInit(&ref);
     ref.vt = VT_BYREF | VT_VARIANT;
@@ -38,7 +38,7 @@ VARIANT &HostArgs::ByRef2(const Variant &initial) {
     variables_.emplace_back();
     VARIANT &var = variables_.back();
     VariantInit(&var);
-    VariantCopy(&var, initial.ptr());
+    VariantCopy(&var, const_cast<VARIANT *>(initial.ptr()));
     variables_.emplace_back();
     VARIANT &middle = variables_.back();
     VariantInit(&middle);
