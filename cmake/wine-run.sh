@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Runs a cross-built Windows test program under Wine, in a prefix of its own inside the build
-# tree (KESTREL_WINEPREFIX, set by the test script). Console programs only.
+# tree: KESTREL_WINEPREFIX, or "wineprefix" in the build tree above the current folder.
+# Console programs only.
 set -euo pipefail
-: "${KESTREL_WINEPREFIX:?set KESTREL_WINEPREFIX to the Wine prefix in the build tree}"
+if [ -z "${KESTREL_WINEPREFIX:-}" ]; then
+  d=$PWD
+  while [ "$d" != / ] && [ ! -f "$d/CMakeCache.txt" ]; do d=$(dirname "$d"); done
+  [ -f "$d/CMakeCache.txt" ] || { echo "wine-run.sh: no build tree above $PWD; set KESTREL_WINEPREFIX" >&2; exit 2; }
+  KESTREL_WINEPREFIX="$d/wineprefix"
+fi
 export WINEPREFIX="$KESTREL_WINEPREFIX"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="

@@ -17,6 +17,10 @@ bool SocketLibraryStart();
 void SocketLibraryStop();
 int SocketLibraryStartCount();
 
+// Tests only: the next `starts` library starts and the next `creates` socket creations fail,
+// as a machine without a network stack or out of handles would make them fail.
+void SetSocketFaultsForTests(int starts, int creates);
+
 // The system's numbers-and-dots IPv4 parser (inet_addr): "a.b.c.d" and the shortened forms
 // "a.b.c", "a.b", "a", each part decimal, octal (0...) or hexadecimal (0x...). False for a text
 // it does not take, and for 255.255.255.255, which is the parser's "no address" value. The

@@ -18,6 +18,16 @@ namespace {
 
 std::atomic<int> g_libraryStarts{0};
 std::atomic<int> g_openSockets{0};
+std::atomic<int> g_failStarts{0};
+std::atomic<int> g_failCreates{0};
+
+// Consumes one injected failure of the kind; true when the call is to fail.
+bool InjectedFailure(std::atomic<int> &counter) {
+    int n = counter.load();
+    while (n > 0)
+        if (counter.compare_exchange_weak(n, n - 1)) return true;
+    return false;
+}
 
 int Fd(std::intptr_t h) { return static_cast<int>(h); }
 
@@ -36,7 +46,13 @@ int PollOne(int fd, short events, int ms) {
 
 }  // namespace
 
+void SetSocketFaultsForTests(int starts, int creates) {
+    g_failStarts = starts;
+    g_failCreates = creates;
+}
+
 bool SocketLibraryStart() {
+    if (InjectedFailure(g_failStarts)) return false;
     ++g_libraryStarts;
     return true;
 }
@@ -59,6 +75,7 @@ int TcpSocket::OpenCount() { return g_openSockets; }
 
 bool TcpSocket::Create() {
     Close();
+    if (InjectedFailure(g_failCreates)) return false;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0) return false;
     handle_ = fd;

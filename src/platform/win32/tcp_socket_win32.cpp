@@ -12,6 +12,16 @@ namespace {
 
 std::atomic<int> g_libraryStarts{0};
 std::atomic<int> g_openSockets{0};
+std::atomic<int> g_failStarts{0};
+std::atomic<int> g_failCreates{0};
+
+// Consumes one injected failure of the kind; true when the call is to fail.
+bool InjectedFailure(std::atomic<int> &counter) {
+    int n = counter.load();
+    while (n > 0)
+        if (counter.compare_exchange_weak(n, n - 1)) return true;
+    return false;
+}
 
 SOCKET S(std::intptr_t h) { return static_cast<SOCKET>(h); }
 
@@ -38,7 +48,13 @@ int SelectOne(SOCKET s, bool read, bool write, std::uint32_t ms) {
 
 }  // namespace
 
+void SetSocketFaultsForTests(int starts, int creates) {
+    g_failStarts = starts;
+    g_failCreates = creates;
+}
+
 bool SocketLibraryStart() {
+    if (InjectedFailure(g_failStarts)) return false;
     WSADATA data{};
     if (::WSAStartup(0x0101, &data) != 0) return false;
     ++g_libraryStarts;
@@ -66,6 +82,7 @@ int TcpSocket::OpenCount() { return g_openSockets; }
 
 bool TcpSocket::Create() {
     Close();
+    if (InjectedFailure(g_failCreates)) return false;
     const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET) return false;
     handle_ = static_cast<std::intptr_t>(s);
