@@ -29,6 +29,23 @@ configure mingw-i686
 cmake/wine-run.sh --init
 run_suite mingw-i686
 
+echo "== fuzzers (libFuzzer, a short run each)"
+if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
+  configure fuzz
+  cmake --build build/fuzz -j "$jobs"
+  for f in $(find build/fuzz/fuzz -type f -perm -u+x -name 'fuzz_*' | sort); do
+    name=$(basename "$f")
+    corpus="build/fuzz/corpus/$name"
+    mkdir -p "$corpus"
+    seeds=""
+    [ -d "fuzz/seeds/$name" ] && seeds="fuzz/seeds/$name"
+    echo "-- $name"
+    "$f" -max_total_time="${KESTREL_FUZZ_SECONDS:-20}" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
+      "$corpus" $seeds 2>&1 | grep -E '^(stat::number_of_executed_runs|INFO: Done|==[0-9]+==ERROR|SUMMARY)' || true
+    [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzzer $name failed"; exit 1; }
+  done
+fi
+
 echo "== Windows x64 (build only)"
 configure mingw-x64
 cmake --build build/mingw-x64 -j "$jobs"
