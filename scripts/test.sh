@@ -40,9 +40,13 @@ if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
     seeds=""
     [ -d "fuzz/seeds/$name" ] && seeds="fuzz/seeds/$name"
     echo "-- $name"
-    "$f" -max_total_time="${KESTREL_FUZZ_SECONDS:-20}" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
-      "$corpus" $seeds 2>&1 | grep -E '^(stat::number_of_executed_runs|INFO: Done|==[0-9]+==ERROR|SUMMARY)' || true
-    [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzzer $name failed"; exit 1; }
+    if ! "$f" -max_total_time="${KESTREL_FUZZ_SECONDS:-20}" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
+        "$corpus" $seeds >"build/fuzz/$name.log" 2>&1; then
+      tail -n 40 "build/fuzz/$name.log"
+      echo "fuzzer $name failed"
+      exit 1
+    fi
+    grep -E '^stat::number_of_executed_runs' "build/fuzz/$name.log" || true
   done
 fi
 
