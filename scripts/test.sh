@@ -17,6 +17,8 @@ run_suite() {  # preset
   ctest --test-dir "build/$1" -j "$jobs" --output-on-failure
 }
 
+bash scripts/check-os-seam.sh
+
 echo "== native"
 run_suite linux
 
