@@ -3,6 +3,8 @@
 // identification, the initialisation after connecting (SetParams) and the two state queries.
 #include <algorithm>
 
+#include "link/uComProtocol3.h"
+#include "link/uSocketProtocol3.h"
 #include "registrar/command_bytes.h"
 #include "registrar/default_passwords.h"
 #include "registrar/model_table.h"

@@ -2,7 +2,8 @@
 // commands) that builds the command code and parameter bytes, hands them to the link through the
 // virtual RunCommand, keeps the answer in FResponse and turns its error byte into a result code
 // (0 = success). It knows nothing of frames, checksums or ports; the serial and TCP connection
-// classes derived from it (registrar/connection_devices.h) implement RunCommand over the link.
+// classes derived from it (TComDevice, TSocketDevice, at the end of this file) implement
+// RunCommand over the link classes.
 //
 // Byte strings are std::string. Texts that come from or go to the host side are code page 1251
 // byte strings unless a parameter says otherwise. Amounts are Currency (value times 10000), dates
@@ -11,12 +12,17 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "automation/variant_convert.h"
 #include "platform/clock.h"
 #include "platform/wide_string.h"
+
+class TCustomCOMProtocol;
+class TCustomSocketProtocol;
+class TComPort;
 
 class TDevice {
 public:
@@ -207,6 +213,8 @@ protected:
     platform::Clock &Clock() const;
     double Now() const;
 
+    std::unique_ptr<TCustomCOMProtocol> FCOMProtocol3Impl;       // serial link (TComDevice)
+    std::unique_ptr<TCustomSocketProtocol> FSocketProtocol3Impl;  // TCP link (TSocketDevice)
     std::int32_t FConnectionType = 0;
     std::int32_t FModel = -1;
     std::string FResponse;
@@ -223,4 +231,52 @@ protected:
     std::int32_t FTCPPort = 0;
     std::string FExtErrorDescription;
     platform::Clock *FClock = nullptr;
+};
+
+// The registrar on a serial port: owns the port and the link protocol v3 object over it. Enable
+// opens the port and initialises the registrar (SetParams); the port stays open until Disable.
+class TComDevice : public TDevice {
+public:
+    TComDevice();
+    ~TComDevice() override;
+    using TDevice::Enable;
+
+    std::int32_t RunCommand(const std::string &Cmd, const std::string &Data, std::uint32_t Timeout,
+                            bool WaitResponse) override;
+    // Opens COM<Port> at Baud bit/s (1011 when it will not open) and runs SetParams; a failure
+    // of SetParams closes the port again.
+    std::int32_t Enable(std::int32_t Port, std::int32_t Baud) override;
+    // On an open port: the byte 0x04 (end of session), then the port is closed.
+    void Disable() override;
+    void CheckProtocol() override;
+    std::int32_t GetPortNumber() override { return FPortNumber; }
+    void SetPortNumber(std::int32_t Value) override { FPortNumber = Value; }
+    std::int32_t GetBaudRate() override { return FBaudRate; }
+    void SetBaudRate(std::int32_t Value) override { FBaudRate = Value; }
+
+    TComPort &ComPort() { return *FComPort; }
+
+private:
+    std::unique_ptr<TComPort> FComPort;
+};
+
+// The registrar over TCP: owns the link protocol v3 object and its connection. Enable connects
+// only; the driver runs SetParams itself afterwards.
+class TSocketDevice : public TDevice {
+public:
+    TSocketDevice();
+    ~TSocketDevice() override;
+    using TDevice::Enable;
+
+    std::int32_t RunCommand(const std::string &Cmd, const std::string &Data, std::uint32_t Timeout,
+                            bool WaitResponse) override;
+    // 0, or the link's connect failure (4008, 4005, 4001, 4002).
+    std::int32_t Enable(const std::string &IPAddress, std::int32_t TCPPort) override;
+    // Disconnects; the outcome is not reported.
+    void Disable() override;
+    void CheckProtocol() override;
+    std::string GetIPAddress() override { return FIPAddress; }
+    void SetIPAddress(const std::string &Value) override { FIPAddress = Value; }
+    std::int32_t GetTCPPort() override { return FTCPPort; }
+    void SetTCPPort(std::int32_t Value) override { FTCPPort = Value; }
 };
