@@ -69,18 +69,19 @@ public:
     static int OpenCount();
 
 private:
-    friend class TcpListener;
+    friend class LoopbackListener;
     static constexpr std::intptr_t kNone = -1;
     std::intptr_t handle_ = kNone;
 };
 
-// A listening socket on 127.0.0.1 only.
-class TcpListener {
+// A listening socket on 127.0.0.1 only, on both systems (the emulator's POSIX-only listener is
+// in tcp_listener.h).
+class LoopbackListener {
 public:
-    TcpListener() = default;
-    ~TcpListener();
-    TcpListener(const TcpListener &) = delete;
-    TcpListener &operator=(const TcpListener &) = delete;
+    LoopbackListener() = default;
+    ~LoopbackListener();
+    LoopbackListener(const LoopbackListener &) = delete;
+    LoopbackListener &operator=(const LoopbackListener &) = delete;
 
     // Listens on 127.0.0.1:port (0: a free port the system picks) with the given backlog.
     bool Listen(std::uint16_t port = 0, int backlog = 4);

@@ -155,9 +155,9 @@ bool TcpSocket::Close() {
     return r == 0;
 }
 
-TcpListener::~TcpListener() { Close(); }
+LoopbackListener::~LoopbackListener() { Close(); }
 
-bool TcpListener::Listen(std::uint16_t port, int backlog) {
+bool LoopbackListener::Listen(std::uint16_t port, int backlog) {
     Close();
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0) return false;
@@ -178,7 +178,7 @@ bool TcpListener::Listen(std::uint16_t port, int backlog) {
     return true;
 }
 
-bool TcpListener::Accept(TcpSocket &client, std::uint32_t ms) {
+bool LoopbackListener::Accept(TcpSocket &client, std::uint32_t ms) {
     if (!IsOpen()) return false;
     const int revents = PollOne(Fd(handle_), POLLIN, ClampMs(ms));
     if (revents <= 0) return false;
@@ -192,7 +192,7 @@ bool TcpListener::Accept(TcpSocket &client, std::uint32_t ms) {
     return true;
 }
 
-void TcpListener::Close() {
+void LoopbackListener::Close() {
     if (handle_ != -1) ::close(Fd(handle_));
     handle_ = -1;
     port_ = 0;

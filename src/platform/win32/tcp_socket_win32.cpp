@@ -152,9 +152,9 @@ bool TcpSocket::Close() {
     return r == 0;
 }
 
-TcpListener::~TcpListener() { Close(); }
+LoopbackListener::~LoopbackListener() { Close(); }
 
-bool TcpListener::Listen(std::uint16_t port, int backlog) {
+bool LoopbackListener::Listen(std::uint16_t port, int backlog) {
     Close();
     const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET) return false;
@@ -173,7 +173,7 @@ bool TcpListener::Listen(std::uint16_t port, int backlog) {
     return true;
 }
 
-bool TcpListener::Accept(TcpSocket &client, std::uint32_t ms) {
+bool LoopbackListener::Accept(TcpSocket &client, std::uint32_t ms) {
     if (!IsOpen()) return false;
     if (SelectOne(S(handle_), true, false, ms) <= 0) return false;
     const SOCKET s = ::accept(S(handle_), nullptr, nullptr);
@@ -186,7 +186,7 @@ bool TcpListener::Accept(TcpSocket &client, std::uint32_t ms) {
     return true;
 }
 
-void TcpListener::Close() {
+void LoopbackListener::Close() {
     if (handle_ != -1) ::closesocket(S(handle_));
     handle_ = -1;
     port_ = 0;

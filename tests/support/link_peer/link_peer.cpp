@@ -93,6 +93,8 @@ void Peer::Stop() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
     resource_.reset();
+    if (socketsStarted_) platform::SocketLibraryStop();
+    socketsStarted_ = false;
 }
 
 void Peer::OnBytes(Line &line, frame::Decoder &decoder, const unsigned char *p, long n, bool &closed) {
@@ -130,7 +132,8 @@ bool Peer::StartTcp(Responder responder) {
     Stop();
     stop_ = false;
     responder_ = std::move(responder);
-    auto listener = std::make_shared<platform::TcpListener>();
+    socketsStarted_ = platform::SocketLibraryStart();
+    auto listener = std::make_shared<platform::LoopbackListener>();
     if (!listener->Listen(0)) return false;
     port_ = listener->Port();
     resource_ = listener;

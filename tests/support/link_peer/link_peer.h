@@ -90,6 +90,7 @@ private:
     std::thread thread_;
     std::string devicePath_;
     std::uint16_t port_ = 0;
+    bool socketsStarted_ = false;
     std::shared_ptr<void> resource_;  // the pty or the listener, kept alive with the thread
 };
 
