@@ -88,7 +88,7 @@ std::int32_t TBaseDevice::GetDeviceInfoMethod(Variant &OutData) {
 
 std::int32_t TBaseDevice::GetSettingsMethod(Variant &OutData) {
     // Seven rows (first dimension) by one column per setting (second dimension).
-    VariantArray table(7, static_cast<ULONG>(FSettingList.size()));
+    VariantArray table = VariantArray::Table(7, static_cast<ULONG>(FSettingList.size()));
     for (std::size_t n = 0; n < FSettingList.size(); ++n) {
         const TSettingStruct &s = FSettingList[n];
         const LONG i = static_cast<LONG>(n);
