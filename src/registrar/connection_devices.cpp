@@ -10,7 +10,11 @@
 namespace {
 
 // Sent before the serial port is closed: tells the registrar the session is over.
-constexpr std::uint8_t kEndOfSession = 0x04;
+constexpr char kEndOfSession = 0x04;
+// Closing the port purges its output queue, which would drop the byte just written before it
+// left the line (a USB adapter or a pseudo-terminal holds it for some milliseconds); so the
+// write waits this long before the port is closed.
+constexpr std::uint32_t kEndOfSessionDrainMs = 50;
 
 }  // namespace
 
@@ -43,7 +47,7 @@ std::int32_t TComDevice::Enable(std::int32_t Port, std::int32_t Baud) {
 }
 
 void TComDevice::Disable() {
-    if (FComPort->Opened()) FComPort->WriteByte(kEndOfSession);
+    if (FComPort->Opened()) FComPort->WriteStr(std::string(1, kEndOfSession), kEndOfSessionDrainMs);
     FComPort->Close();
 }
 
