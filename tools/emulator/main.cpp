@@ -1,0 +1,42 @@
+// kestrel-emulator: the virtual registrar as a program. Starts the emulator with the options of
+// the command line, prints where it listens, and runs until SIGINT or SIGTERM.
+#include <signal.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "emulator/emulator.h"
+#include "emulator/options.h"
+
+int main(int argc, char **argv) {
+    emulator::EmulatorOptions options;
+    std::string error;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    switch (emulator::ParseArguments(args, options, &error)) {
+    case emulator::ParseResult::Help: std::fputs(emulator::HelpText().c_str(), stdout); return 0;
+    case emulator::ParseResult::Error: std::fprintf(stderr, "kestrel-emulator: %s\n", error.c_str()); return 2;
+    case emulator::ParseResult::Run: break;
+    }
+    // The signals are taken by sigwait below; every thread started after this inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    emulator::Emulator emu(options);
+    if (!emu.Start(&error)) {
+        std::fprintf(stderr, "kestrel-emulator: %s\n", error.c_str());
+        return 1;
+    }
+    if (options.transport == emulator::EmulatorOptions::Transport::Tcp)
+        std::fprintf(stderr, "kestrel-emulator: listening on 127.0.0.1:%u\n", static_cast<unsigned>(emu.Port()));
+    else
+        std::fprintf(stderr, "kestrel-emulator: serial line on %s\n", emu.PtyPath().c_str());
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    emu.Stop();
+    std::fprintf(stderr, "kestrel-emulator: stopped\n");
+    return 0;
+}
