@@ -1,4 +1,5 @@
-// Fixes the process's decimal separator for the length of a test and restores it afterwards.
+// Fixes the process's regional settings for the length of a test (the given decimal separator,
+// dates as day.month.year, ":" between time parts) and restores them afterwards.
 #pragma once
 
 #include "platform/locale.h"
@@ -6,8 +7,11 @@
 class LocaleGuard {
 public:
     explicit LocaleGuard(OLECHAR decimalSeparator) {
-        platform::LocaleFormat f = platform::CurrentLocale();
+        platform::LocaleFormat f;
         f.decimalSeparator = decimalSeparator;
+        f.dateSeparator = OLESTR('.');
+        f.timeSeparator = OLESTR(':');
+        f.dateOrder[0] = 'd', f.dateOrder[1] = 'm', f.dateOrder[2] = 'y';
         previous_ = platform::SetLocaleForTests(f);
     }
     ~LocaleGuard() { platform::SetLocaleForTests(previous_); }

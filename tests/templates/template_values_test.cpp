@@ -104,7 +104,7 @@ struct DateCase {
 class DatePattern : public ::testing::TestWithParam<DateCase> {};
 
 TEST_P(DatePattern, Formats) {
-    platform::LocaleFormat f = platform::CurrentLocale();
+    platform::LocaleFormat f;
     f.dateSeparator = OLESTR('-');
     f.timeSeparator = OLESTR('.');
     const platform::LocaleFormat previous = platform::SetLocaleForTests(f);
