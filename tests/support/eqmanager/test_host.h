@@ -1,6 +1,6 @@
 // The rest of the small test host around a device object: a temporary devices folder that is
-// removed afterwards, a fixed wall clock (so the daily log files have known names), and readers
-// of the files the logs leave behind.
+// removed afterwards, a fixed wall clock (so the daily log files have known names), a fixed
+// decimal separator, and readers of the files the logs leave behind.
 #pragma once
 
 #include <atomic>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/locale.h"
 #include "platform/wide_string.h"
 
 namespace test_host {
@@ -30,6 +31,22 @@ struct TClockGuard {
     TFixedClock clock;
     TClockGuard() { platform::SetDefaultClock(&clock); }
     ~TClockGuard() { platform::SetDefaultClock(nullptr); }
+};
+
+// Fixes the decimal separator of the user's locale while it lives.
+class TDecimalSeparatorGuard {
+public:
+    explicit TDecimalSeparatorGuard(OLECHAR separator) {
+        platform::LocaleFormat f = platform::CurrentLocale();
+        f.decimalSeparator = separator;
+        previous_ = platform::SetLocaleForTests(f);
+    }
+    ~TDecimalSeparatorGuard() { platform::SetLocaleForTests(previous_); }
+    TDecimalSeparatorGuard(const TDecimalSeparatorGuard &) = delete;
+    TDecimalSeparatorGuard &operator=(const TDecimalSeparatorGuard &) = delete;
+
+private:
+    platform::LocaleFormat previous_;
 };
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
