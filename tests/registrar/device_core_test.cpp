@@ -267,7 +267,7 @@ TEST(State, GetECRStateDecodesEveryField) {
     Currency sum;
     ASSERT_EQ(d.GetECRState(cashier, when, flags, serial, soft, mode, recNumber, dayNumber, recState, sum), 0);
     EXPECT_EQ(cashier, 7);
-    EXPECT_EQ(when, platform::LocalTimeToOleDate(platform::LocalTime{2024, 3, 15, 10, 20, 30, 0}));
+    EXPECT_DOUBLE_EQ(when, platform::LocalTimeToOleDate(platform::LocalTime{2024, 3, 15, 10, 20, 30, 0}));
     EXPECT_EQ(flags, 0x81);
     EXPECT_EQ(serial, "01234567");
     EXPECT_EQ(soft, "2.5");
@@ -290,13 +290,13 @@ TEST(State, GetECRStateKeepsTheComputerTimeForAShortAnswerOrABadDate) {
     std::string shortAnswer = StateAnswer{}.Hex();
     d.Answer(shortAnswer.substr(0, shortAnswer.size() - 3));  // 29 bytes
     EXPECT_EQ(d.GetECRState(a, when, b, s, v, c, r, n, e, sum), 1014);
-    EXPECT_EQ(when, platform::LocalTimeToOleDate(now));
+    EXPECT_DOUBLE_EQ(when, platform::LocalTimeToOleDate(now));
 
     StateAnswer badDate;
     badDate.month = 0x13;
     d.Answer(badDate.Hex());
     EXPECT_EQ(d.GetECRState(a, when, b, s, v, c, r, n, e, sum), 0);
-    EXPECT_EQ(when, platform::LocalTimeToOleDate(now));
+    EXPECT_DOUBLE_EQ(when, platform::LocalTimeToOleDate(now));
     EXPECT_EQ(n, 123);
 }
 

@@ -47,7 +47,7 @@ TEST(Registers, DateTimeAndTime) {
     double v = 0;
     d.Answer("55 00 29 02 24 23 59 58");
     ASSERT_EQ(d.GetRegAsDateTime(17, 0, 0, v), 0);
-    EXPECT_EQ(v, At(2024, 2, 29, 23, 59, 58));
+    EXPECT_DOUBLE_EQ(v, At(2024, 2, 29, 23, 59, 58));
     for (const char *bad : {"55 00 29 02 23 10 00 00", "55 00 01 01 24 24 00 00", "55 00 01 01 24 10 00"}) {
         d.Answer(bad);
         EXPECT_EQ(d.GetRegAsDateTime(17, 0, 0, v), 1014) << bad;
@@ -132,12 +132,12 @@ TEST(UnsentDocuments, CountAndDate) {
     EXPECT_EQ(date, 0);
     d.Answer("55 00 05 03 18 14 30");
     ASSERT_EQ(d.GetDateUnsentDoc(date), 0);
-    EXPECT_EQ(date, At(2018, 3, 5, 14, 30, 0));
+    EXPECT_DOUBLE_EQ(date, At(2018, 3, 5, 14, 30, 0));
     // The century comes from the computer's clock.
     d.TestClock().SetNow(platform::LocalTime{2101, 1, 1, 0, 0, 0, 0});
     d.Answer("55 00 05 03 18 14 30");
     ASSERT_EQ(d.GetDateUnsentDoc(date), 0);
-    EXPECT_EQ(date, At(2118, 3, 5, 14, 30, 0));
+    EXPECT_DOUBLE_EQ(date, At(2118, 3, 5, 14, 30, 0));
     d.Answer("55 00 05 13 18 14 30");
     EXPECT_EQ(d.GetDateUnsentDoc(date), 1014);
 }
@@ -151,7 +151,7 @@ TEST(FiscalParams, ReadsStateAndBothRegisters) {
     EXPECT_EQ(day, 123);
     EXPECT_EQ(rec, 7);
     EXPECT_EQ(doc, 1234);
-    EXPECT_EQ(date, At(2024, 3, 15, 10, 20, 30));
+    EXPECT_DOUBLE_EQ(date, At(2024, 3, 15, 10, 20, 30));
 }
 
 TEST(FiscalParams, AFailedRegisterStillReadsTheOtherAndReturnsTheFirstFailure) {
@@ -165,7 +165,7 @@ TEST(FiscalParams, AFailedRegisterStillReadsTheOtherAndReturnsTheFirstFailure) {
     EXPECT_EQ(d.GetFiscalParams(day, rec, doc, date), 3609);
     EXPECT_EQ(rec, 0);
     EXPECT_EQ(doc, 42);
-    EXPECT_EQ(date, At(2025, 6, 1, 12, 0, 0));  // the registrar's date was invalid
+    EXPECT_DOUBLE_EQ(date, At(2025, 6, 1, 12, 0, 0));  // the registrar's date was invalid
     EXPECT_EQ(d.Commands().size(), 3u);
 }
 
