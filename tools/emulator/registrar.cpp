@@ -61,7 +61,7 @@ VirtualRegistrar::VirtualRegistrar(RegistrarConfig config, platform::Clock &cloc
     state_.requisites[1013] = state_.serial;
     state_.requisites[1018] = "7707123456  ";
     state_.requisites[1037] = "0000000001012345";
-    state_.requisites[1048] = "Общество с ограниченной ответственностью «Пустельга и партнёры»";
+    state_.requisites[1048] = "Общество с ограниченной ответственностью \"Пустельга и партнёры\"";
     FillTableDefaults(state_.tables, *model_);
 }
 
