@@ -213,7 +213,6 @@ std::int64_t VirtualRegistrar::IssueDocument(const std::string &kind, bool fisca
     state_.documents.push_back(DocumentRecord{number, kind, shift, now, docLines_, line});
     if (state_.documents.size() > kKeptDocuments) state_.documents.erase(state_.documents.begin());
     if (fiscal && !config_.ofdOnline) state_.unsent.push_back(UnsentDocument{number, now});
-    cashierName_.clear();
     Persist();
     return number;
 }

@@ -234,7 +234,7 @@ private:
     int printingQueries_ = 0;
     int silentRequests_ = 0;
     std::optional<Receipt> receipt_;
-    std::string cashierName_;  // requisite 1021 for the next document
+    std::string cashierName_;  // requisite 1021, for the documents until the mode is left
     std::optional<DateTime> pendingDate_;  // a date change waiting for its confirmation
     std::uint8_t extCommand_ = 0;
     std::uint16_t extCode_ = 0;

@@ -6,6 +6,8 @@
 // operator of table 3: operators 1-28 (cashiers) may enter modes 1 and 2, operator 29 (the
 // administrator) modes 1, 2, 3, 5 and 6, operator 30 (the system administrator) every mode.
 //
+// A cashier's name written as requisite 1021 goes with every document until the mode is left.
+//
 // The clock runs as an offset from the host clock. A new date that differs from the register's
 // current date asks for confirmation (error 0x16) and is taken when the same date is sent again.
 #include "emulator/registrar.h"
@@ -46,6 +48,7 @@ Reply VirtualRegistrar::CmdEnterMode(const Params &p) {
 Reply VirtualRegistrar::CmdExitMode(const Params &) {
     if (receipt_) return Reply{0x9B, 0, {}, "a receipt is open"};
     mode_ = 0;
+    cashierName_.clear();
     return Reply{};
 }
 

@@ -307,7 +307,6 @@ Reply VirtualRegistrar::CmdCloseReceipt(const Params &p) {
 Reply VirtualRegistrar::CmdCancelReceipt(const Params &) {
     if (!receipt_) return Refuse(0x9A, "no receipt is open");
     receipt_.reset();
-    cashierName_.clear();
     if (!printer_.paperOut && !printer_.noLink && !printer_.mechanical) {
         Print(Centered("ЧЕК АННУЛИРОВАН", static_cast<std::size_t>(LineWidth())));
         AutoCut();

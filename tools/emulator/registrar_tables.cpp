@@ -2,8 +2,8 @@
 //
 // A requisite is read in blocks of 32 bytes: the answer carries, after 55 00, the number of
 // blocks, the block's number, the tag (2 bytes, low first), the block's length and its bytes
-// (code page 866). Requisites written go with the next document: 1021 (the cashier's name) to
-// whatever document comes next, 1008 (the buyer's address), 1055 (the taxation system) and any
+// (code page 866). Requisites written go with documents: 1021 (the cashier's name) with every
+// document until the mode is left, 1008 (the buyer's address), 1055 (the taxation system) and any
 // other tag from 1000 to 1399 to the open receipt, each at most once.
 #include "emulator/charset.h"
 #include "emulator/registrar.h"
