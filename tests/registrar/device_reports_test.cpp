@@ -77,6 +77,13 @@ TEST(ZReport, SilenceLongerThan40sFailsWithTheLinksCode) {
     }
 }
 
+TEST(ZReport, ARegistrarThatNeverAnswersAgainEndsAfterTheWindow) {
+    TScriptedDevice d;
+    d.Ok();  // then the script is empty: every query waits out the link's 15 s
+    EXPECT_EQ(d.ZReport(), 1011);
+    EXPECT_EQ(CountOf(d, "45"), 3u);
+}
+
 TEST(ZReport, AnyOtherFailureEndsTheWaitAtOnce) {
     TScriptedDevice d;
     d.Ok().Fail(1011, 15000).Answer("56 00 00");

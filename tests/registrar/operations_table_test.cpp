@@ -10,24 +10,13 @@
 #include "platform/locale.h"
 #include "registrar_fake/scripted_device.h"
 #include "test_answers.h"
+#include "test_operations.h"
 
 using registrar_fake::TScriptedDevice;
+using registrar_test::OpCase;
 using registrar_test::StateAnswer;
 
 namespace {
-
-struct Sent {
-    std::string hex;
-    std::uint32_t timeout = 0;
-    bool wait = true;
-};
-
-struct OpCase {
-    const char *name;
-    std::vector<std::string> answers;  // queued in order
-    std::function<std::int32_t(TScriptedDevice &)> run;
-    std::vector<Sent> sent;
-};
 
 Currency C(std::int64_t scaled) { return Currency::FromScaled(scaled); }
 
@@ -36,7 +25,9 @@ const std::string k16Zeros = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
 
 double Date(int y, int m, int d) { return platform::LocalTimeToOleDate(platform::LocalTime{y, m, d, 0, 0, 0, 0}); }
 
-std::vector<OpCase> Cases() {
+}  // namespace
+
+std::vector<OpCase> registrar_test::AllOperationCases() {
     StateAnswer openReceipt;
     openReceipt.recState = 0x01;
     return {
@@ -374,6 +365,8 @@ std::vector<OpCase> Cases() {
     };
 }
 
+namespace {
+
 class OperationsTable : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -386,8 +379,7 @@ protected:
 };
 
 TEST_F(OperationsTable, EveryOperationSendsItsExactBytes) {
-    for (const OpCase &c : Cases()) {
-        if (!c.run) continue;
+    for (const OpCase &c : registrar_test::AllOperationCases()) {
         SCOPED_TRACE(c.name);
         TScriptedDevice d;
         d.SetLineLen(32);

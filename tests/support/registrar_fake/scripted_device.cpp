@@ -66,7 +66,10 @@ TScriptedDevice &TScriptedDevice::OkTimes(int n) {
 std::int32_t TScriptedDevice::RunCommand(const std::string &Cmd, const std::string &Data, std::uint32_t Timeout,
                                          bool WaitResponse) {
     commands_.push_back(TRecordedCommand{Cmd, Data, Timeout, WaitResponse});
-    if (script_.empty()) return 1011;  // nothing on the line
+    if (script_.empty()) {  // nothing on the line
+        clock_.Advance(kSilenceMs);
+        return 1011;
+    }
     TScriptedAnswer a = script_.front();
     script_.pop_front();
     clock_.Advance(a.ElapsedMs);

@@ -1,7 +1,8 @@
 // TScriptedDevice: a TDevice whose link lives in memory. Every RunCommand is recorded (Cmd, Data,
 // Timeout, WaitResponse) and answered from a script queued in advance: a result code, the answer
 // payload the registrar would send, and how long the link took (moving a TFakeClock). When the
-// script runs out the registrar is silent: 1011, as the link reports a line with nothing on it.
+// script runs out the registrar is silent: 1011 after the link's 15 s wait for a reply, as the
+// link reports a line with nothing on it.
 // Also: hex helpers so tests can write bytes as "92 04 01".
 #pragma once
 
@@ -58,6 +59,7 @@ public:
     // The payloads sent, as hex texts, in order.
     std::vector<std::string> SentHex() const;
     std::size_t Pending() const { return script_.size(); }
+    static constexpr std::uint32_t kSilenceMs = 15000;
     void ClearLog() { commands_.clear(); }
     TFakeClock &TestClock() { return clock_; }
 
