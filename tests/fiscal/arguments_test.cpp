@@ -76,7 +76,7 @@ TEST_F(KindsTest, RequiredNumbersOfCopiesAndCorrectionsFailAsExceptionsWith1001)
     };
     const Case cases[] = {
         {"copy: no InData", "PrintDocumentCopy", Variant()},
-        {"copy: empty InData", "PrintDocumentCopy", VariantArray(0u).ToVariant()},
+        {"copy: empty InData", "PrintDocumentCopy", VariantArray(ULONG{0}).ToVariant()},
         {"copy: number as words", "PrintDocumentCopy", Arr({Variant::Str(OLESTR("пять"))})},
         {"correction: two positions", "PrintCorrectionReceipt", Arr({Variant::Int(1), Variant::Int(2)})},
         {"correction: sum as words", "PrintCorrectionReceipt",
