@@ -100,7 +100,6 @@ std::int32_t TDevice::EnterMode(std::uint8_t Mode, const std::string &Password) 
 }
 
 std::int32_t TDevice::ExitMode() {
-    // The registrar may sit one level deep in a sub-mode; the second exit reaches the top.
     std::int32_t r = Execute(Byte(cmd::kExitMode));
     if (r != 0) return r;
     return Execute(Byte(cmd::kExitMode));
