@@ -35,15 +35,15 @@ WideString Aligned(WideStringView piece, size_t width, int HorizontalAlign) {
 
 }  // namespace
 
-std::vector<int> ColumnWidths(const std::vector<TColumnSpec> &columns, int W) {
+std::vector<int> ColumnWidths(const std::vector<TColumnSize> &columns, int W) {
     double fixedTotal = 0, resizableTotal = 0;
-    for (const TColumnSpec &c : columns) (c.Resizable ? resizableTotal : fixedTotal) += c.Length;
+    for (const TColumnSize &c : columns) (c.Resizable ? resizableTotal : fixedTotal) += c.Length;
     const double room = W - fixedTotal;
     const double ratio = resizableTotal > 0 ? room / resizableTotal : 0;
     std::vector<int> widths;
     widths.reserve(columns.size());
     double given = 0;
-    for (const TColumnSpec &c : columns) {
+    for (const TColumnSize &c : columns) {
         if (!c.Resizable) {
             widths.push_back(ClampWidth(c.Length));
             continue;
@@ -74,24 +74,24 @@ WideString CutText(WideStringView text, size_t n, int HorizontalAlign) {
     return WideString(text.substr(0, n));
 }
 
-WideString FieldBlock(WideStringView text, const TBlockSpec &spec) {
-    if (spec.Width <= 0 || spec.Rows <= 0) return {};
-    if (spec.DisplayType == dtBarcode || spec.DisplayType == dtImage) return TrimText(text);
-    const size_t w = static_cast<size_t>(spec.Width);
-    const size_t r = static_cast<size_t>(spec.Rows);
+WideString FieldBlock(WideStringView text, const TBlockLayout &layout) {
+    if (layout.Width <= 0 || layout.Rows <= 0) return {};
+    if (layout.DisplayType == dtBarcode || layout.DisplayType == dtImage) return TrimText(text);
+    const size_t w = static_cast<size_t>(layout.Width);
+    const size_t r = static_cast<size_t>(layout.Rows);
     WideString cut;
-    if (spec.TextPlacement == tpOneRow)
-        cut = CutText(text, w, spec.HorizontalAlign);
-    else if (spec.TextPlacement == tpOneRowOrHashes)
+    if (layout.TextPlacement == tpOneRow)
+        cut = CutText(text, w, layout.HorizontalAlign);
+    else if (layout.TextPlacement == tpOneRowOrHashes)
         cut = text.size() > w ? WideString(w, '#') : WideString(text);
     else
-        cut = CutText(text, w * r, spec.HorizontalAlign);
+        cut = CutText(text, w * r, layout.HorizontalAlign);
     WideString pieces;
     for (size_t k = 0; k < r && k * w < cut.size(); ++k)
-        pieces += Aligned(WideStringView(cut).substr(k * w, w), w, spec.HorizontalAlign);
+        pieces += Aligned(WideStringView(cut).substr(k * w, w), w, layout.HorizontalAlign);
     const size_t empty = (w * r - pieces.size()) / w;
-    if (spec.VerticalAlign == vaBottom) return WideString(empty * w, ' ') + pieces;
-    if (spec.VerticalAlign == vaMiddle) {
+    if (layout.VerticalAlign == vaBottom) return WideString(empty * w, ' ') + pieces;
+    if (layout.VerticalAlign == vaMiddle) {
         WideString out = WideString(empty / 2 * w, ' ') + pieces;
         out.append(w * r - out.size(), ' ');
         return out;
@@ -99,12 +99,12 @@ WideString FieldBlock(WideStringView text, const TBlockSpec &spec) {
     return pieces + WideString(empty * w, ' ');
 }
 
-WideStringView BlockPiece(WideStringView block, const TBlockSpec &spec, int row) {
-    if (spec.DisplayType == dtBarcode || spec.DisplayType == dtImage) return row == 0 ? block : WideStringView();
-    if (spec.Width <= 0) return {};
-    const size_t start = static_cast<size_t>(row) * static_cast<size_t>(spec.Width);
+WideStringView BlockPiece(WideStringView block, const TBlockLayout &layout, int row) {
+    if (layout.DisplayType == dtBarcode || layout.DisplayType == dtImage) return row == 0 ? block : WideStringView();
+    if (layout.Width <= 0) return {};
+    const size_t start = static_cast<size_t>(row) * static_cast<size_t>(layout.Width);
     if (start >= block.size()) return {};
-    return block.substr(start, static_cast<size_t>(spec.Width));
+    return block.substr(start, static_cast<size_t>(layout.Width));
 }
 
 }  // namespace templates

@@ -20,14 +20,14 @@ enum : int { vaTop = 0, vaBottom = 1, vaMiddle = 2 };
 enum : int { tpWrap = 0, tpOneRow = 1, tpOneRowOrHashes = 2 };
 enum : int { dtText = 0, dtBarcode = 1, dtImage = 2 };
 
-struct TColumnSpec {
+struct TColumnSize {
     bool Resizable = false;
     std::int32_t Length = 0;
 };
 
 // Fixed columns keep their Length; resizable ones share what the fixed ones leave of the row
 // width W in proportion to their Length (rounded half to even), never more than is left.
-std::vector<int> ColumnWidths(const std::vector<TColumnSpec> &columns, int W);
+std::vector<int> ColumnWidths(const std::vector<TColumnSize> &columns, int W);
 
 struct TRowNeed {
     size_t TextLength = 0;
@@ -42,7 +42,7 @@ int RowCount(std::int32_t MinRows, std::int32_t MaxRows, const std::vector<TRowN
 // the first n.
 WideString CutText(WideStringView text, size_t n, int HorizontalAlign);
 
-struct TBlockSpec {
+struct TBlockLayout {
     int Width = 0;
     int Rows = 0;
     int HorizontalAlign = haLeft;
@@ -53,10 +53,10 @@ struct TBlockSpec {
 
 // A column's text laid out as Rows rows of Width characters one after another (text display), or
 // the trimmed text as it is (bar code and image). Empty for a width or row count of 0 or less.
-WideString FieldBlock(WideStringView text, const TBlockSpec &spec);
+WideString FieldBlock(WideStringView text, const TBlockLayout &layout);
 
 // Row i's piece of a block: characters i*Width .. (i+1)*Width-1 of a text block, or the whole
 // block in row 0 for a bar code or image.
-WideStringView BlockPiece(WideStringView block, const TBlockSpec &spec, int row);
+WideStringView BlockPiece(WideStringView block, const TBlockLayout &layout, int row);
 
 }  // namespace templates

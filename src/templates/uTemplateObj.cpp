@@ -203,7 +203,7 @@ void TCompositeStringItem::ApplyData(const TSectionData &SAData) {
 }
 
 void TCompositeStringItem::LayOut() {
-    std::vector<TColumnSpec> columns;
+    std::vector<TColumnSize> columns;
     for (const auto &c : CompositeFields) columns.push_back({c->Resizable, c->Length});
     const std::vector<int> widths = ColumnWidths(columns, FSectionItem->MaxRowLength);
     std::vector<TRowNeed> needs;
@@ -213,17 +213,17 @@ void TCompositeStringItem::LayOut() {
         needs.push_back({c.FieldText.size(), c.TextPlacement, c.CurrentLength});
     }
     CurrentRows = RowCount(MinRows, MaxRows, needs);
-    std::vector<TBlockSpec> specs;
+    std::vector<TBlockLayout> layouts;
     for (const auto &c : CompositeFields) {
-        specs.push_back({c->CurrentLength, CurrentRows, c->HorizontalAlign, c->VerticalAlign, c->TextPlacement,
+        layouts.push_back({c->CurrentLength, CurrentRows, c->HorizontalAlign, c->VerticalAlign, c->TextPlacement,
                          c->DisplayType});
-        c->FormattedText = FieldBlock(c->FieldText, specs.back());
+        c->FormattedText = FieldBlock(c->FieldText, layouts.back());
     }
     for (int row = 0; row < CurrentRows; ++row) {
         WideString &text = RowText.emplace_back();
         for (int i = 0; i < CompositeFields.Count(); ++i) {
             const TCompositeFieldItem &c = CompositeFields[i];
-            const WideStringView piece = BlockPiece(c.FormattedText, specs[static_cast<size_t>(i)], row);
+            const WideStringView piece = BlockPiece(c.FormattedText, layouts[static_cast<size_t>(i)], row);
             if (piece.empty()) continue;
             text += c.GetFormatOn();
             text += piece;

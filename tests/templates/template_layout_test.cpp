@@ -45,18 +45,18 @@ TEST(CutText, ByAlignment) {
 
 struct BlockCase {
     const char *text;
-    TBlockSpec spec;
+    TBlockLayout layout;
     const char *block;
 };
 
 class Block : public ::testing::TestWithParam<BlockCase> {};
 
 TEST_P(Block, LaidOut) {
-    EXPECT_EQ(U8(FieldBlock(platform::Utf8ToWide(GetParam().text), GetParam().spec)), GetParam().block);
+    EXPECT_EQ(U8(FieldBlock(platform::Utf8ToWide(GetParam().text), GetParam().layout)), GetParam().block);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Specs, Block,
+    Layouts, Block,
     ::testing::Values(
         BlockCase{"abcdefghij", {4, 3, haRight, vaTop, tpWrap, dtText}, "abcdefgh  ij"},
         BlockCase{"abcdefghijklmn", {4, 3, haLeft, vaTop, tpWrap, dtText}, "abcdefghijkl"},
@@ -75,10 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"", {3, 1, haLeft, vaTop, tpWrap, 9}, "   "}));
 
 TEST(BlockPiece, RowsOfTextAndWholeBarcodeInRowZero) {
-    const TBlockSpec text{4, 3, haLeft, vaTop, tpWrap, dtText};
+    const TBlockLayout text{4, 3, haLeft, vaTop, tpWrap, dtText};
     EXPECT_EQ(U8(BlockPiece(OLESTR("abcdefgh  ij"), text, 2)), "  ij");
     EXPECT_EQ(U8(BlockPiece(OLESTR("abcd"), text, 1)), "");
-    const TBlockSpec image{4, 3, haLeft, vaTop, tpWrap, dtImage};
+    const TBlockLayout image{4, 3, haLeft, vaTop, tpWrap, dtImage};
     EXPECT_EQ(U8(BlockPiece(OLESTR("long image data"), image, 0)), "long image data");
     EXPECT_EQ(U8(BlockPiece(OLESTR("long image data"), image, 1)), "");
 }
