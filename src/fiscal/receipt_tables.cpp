@@ -16,12 +16,12 @@ namespace {
 // The default of a cell; dvRequired marks a cell without one.
 enum TCellDefault { dvRequired, dvZero, dvMinusOne, dvEmptyText, dvFalse, dvNow };
 
-struct TCellSpec {
+struct TCellLayout {
     TypedDefaultCode kind;
     TCellDefault def;
 };
 
-constexpr TCellSpec kItemColumns[] = {
+constexpr TCellLayout kItemColumns[] = {
     {tdString, dvRequired},   {tdString, dvEmptyText},  {tdString, dvEmptyText},  {tdInteger, dvRequired},
     {tdCurrency, dvRequired}, {tdDouble, dvRequired},   {tdString, dvEmptyText},  {tdCurrency, dvRequired},
     {tdCurrency, dvRequired}, {tdCurrency, dvRequired}, {tdInteger, dvMinusOne},  {tdCurrency, dvZero},
@@ -30,12 +30,12 @@ constexpr TCellSpec kItemColumns[] = {
     {tdInteger, dvZero},      {tdInteger, dvZero},
 };
 
-constexpr TCellSpec kPaymentColumns[] = {
+constexpr TCellLayout kPaymentColumns[] = {
     {tdInteger, dvRequired}, {tdCurrency, dvRequired}, {tdString, dvEmptyText},
     {tdString, dvEmptyText}, {tdString, dvEmptyText},
 };
 
-constexpr TCellSpec kCommonEntries[] = {
+constexpr TCellLayout kCommonEntries[] = {
     {tdInteger, dvRequired},  {tdBoolean, dvRequired},  {tdInteger, dvZero},      {tdCurrency, dvRequired},
     {tdCurrency, dvRequired}, {tdString, dvEmptyText},  {tdString, dvEmptyText},  {tdString, dvEmptyText},
     {tdInteger, dvZero},      {tdInteger, dvZero},      {tdInteger, dvZero},      {tdDate, dvNow},
@@ -93,11 +93,11 @@ std::optional<Variant> ElementOf(const Variant &array, LONG index) {
 
 // Reads one cell into its destination; false when a required cell is missing or unconvertible.
 // keepAbsentText: a text cell beyond the end leaves the destination as it was.
-bool ReadCell(const TCellSpec &spec, const std::optional<Variant> &cell, Variant *dest, bool keepAbsentText) {
-    if (spec.def == dvRequired) {
+bool ReadCell(const TCellLayout &layout, const std::optional<Variant> &cell, Variant *dest, bool keepAbsentText) {
+    if (layout.def == dvRequired) {
         if (!cell) return false;
         try {
-            Variant value = ConvertRequired(*cell, spec.kind);
+            Variant value = ConvertRequired(*cell, layout.kind);
             if (dest) *dest = std::move(value);
         } catch (const std::exception &) {
             return false;
@@ -105,9 +105,9 @@ bool ReadCell(const TCellSpec &spec, const std::optional<Variant> &cell, Variant
         return true;
     }
     if (!dest) return true;
-    if (!cell && keepAbsentText && spec.kind == tdString) return true;
+    if (!cell && keepAbsentText && layout.kind == tdString) return true;
     try {
-        *dest = VarToTypedDefault(cell ? *cell : Variant(), spec.kind, DefaultValue(spec.def));
+        *dest = VarToTypedDefault(cell ? *cell : Variant(), layout.kind, DefaultValue(layout.def));
     } catch (const std::exception &) {
         return false;
     }
@@ -119,12 +119,12 @@ Variant *DestinationAt(const std::vector<Variant *> &destinations, std::size_t i
 }
 
 template <std::size_t N, class CellFn>
-std::int32_t ReadCells(const TCellSpec (&specs)[N], const std::vector<Variant *> &destinations, CellFn cellAt,
+std::int32_t ReadCells(const TCellLayout (&layouts)[N], const std::vector<Variant *> &destinations, CellFn cellAt,
                        bool keepAbsentText) {
     for (std::size_t i = 0; i < N; ++i) {
         Variant *dest = DestinationAt(destinations, i);
-        if (specs[i].def != dvRequired && !dest) continue;
-        if (!ReadCell(specs[i], cellAt(static_cast<LONG>(i)), dest, keepAbsentText)) return kResultBadParameters;
+        if (layouts[i].def != dvRequired && !dest) continue;
+        if (!ReadCell(layouts[i], cellAt(static_cast<LONG>(i)), dest, keepAbsentText)) return kResultBadParameters;
     }
     return kResultOk;
 }
