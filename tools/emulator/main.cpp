@@ -30,13 +30,15 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "kestrel-emulator: %s\n", error.c_str());
         return 1;
     }
-    if (options.transport == emulator::EmulatorOptions::Transport::Tcp)
-        std::fprintf(stderr, "kestrel-emulator: listening on 127.0.0.1:%u\n", static_cast<unsigned>(emu.Port()));
-    else
-        std::fprintf(stderr, "kestrel-emulator: serial line on %s\n", emu.PtyPath().c_str());
+    // Where to connect goes to stderr, unless the log already said it there.
+    if (options.logPath != "-") {
+        if (options.transport == emulator::EmulatorOptions::Transport::Tcp)
+            std::fprintf(stderr, "kestrel-emulator: listening on 127.0.0.1:%u\n", static_cast<unsigned>(emu.Port()));
+        else
+            std::fprintf(stderr, "kestrel-emulator: serving the pseudo-terminal %s\n", emu.PtyPath().c_str());
+    }
     int signal = 0;
     sigwait(&stopSignals, &signal);
     emu.Stop();
-    std::fprintf(stderr, "kestrel-emulator: stopped\n");
     return 0;
 }
