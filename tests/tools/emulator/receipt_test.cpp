@@ -106,7 +106,9 @@ TEST_F(ReceiptTest, CancelledReceiptLeavesNoDocumentAndNoCounters) {
 
 TEST_F(ReceiptTest, CloseWithSumZeroPaysWhatIsStillDue) {
     EnterMode(1);
+    EXPECT_EQ(Error(B({0xEA, 0x00, 0x01, 0x00})), 0x9A);
     Ok(B({0x92, 0x00, 0x01}));
+    Ok(B({0xEA, 0x00, 0x01, 0x00}));  // accepted before an item, and changes nothing
     Ok(CompleteItemCmd(15000, 1000, 15000, 1, "Сыр"));
     Ok(PayCmd(1, 5000));
     Ok(CloseCmd(2, 0));
