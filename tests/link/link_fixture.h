@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,10 @@ class ProtocolLogFile {
 public:
     ProtocolLogFile() {
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("kestrel_link_") + info->test_suite_name() + "_" + info->name() + ".log";
+        // A random part keeps runs of the same test in parallel processes apart.
+        std::random_device random;
+        std::string name = std::string("kestrel_link_") + info->test_suite_name() + "_" + info->name() + "_" +
+                           std::to_string(random()) + std::to_string(random()) + ".log";
         for (char &c : name)
             if (c == '/') c = '_';
         path_ = std::filesystem::temp_directory_path() / name;

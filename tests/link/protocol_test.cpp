@@ -227,6 +227,13 @@ TEST_P(LinkTest, PasswordOfOtherLengthsIsSentAsTwoBytes) {
     EXPECT_EQ(Hex(frames[3].body), "C1 01 01 12 34 11");
 }
 
+TEST_P(LinkTest, TaskTooLongForTheLengthBytesIsNotSent) {
+    START_PEER(linkpeer::InstantRegistrar());
+    EXPECT_EQ(Run(Bytes("11"), std::string(frame::kMaxBody, '\x01')), 1007);  // 5 + 1 + 32767 bytes
+    EXPECT_EQ(peer.Received().size(), 1u);  // only the clear-buffer request went out
+    EXPECT_EQ(Run(Bytes("11")), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, LinkTest, ::testing::Values(Via::Pty, Via::Tcp), linktest::ViaName);
 
 TEST(TCOMProtocol3, PortThatWillNotOpenGives1011) {
