@@ -17,9 +17,9 @@ constexpr auto R = AnswerShape::Raw;
 
 }  // namespace
 
-const std::vector<CommandSpec> &VirtualRegistrar::Commands() {
+const std::vector<CommandEntry> &VirtualRegistrar::Commands() {
     using V = VirtualRegistrar;
-    static const std::vector<CommandSpec> kTable = {
+    static const std::vector<CommandEntry> kTable = {
         // State and identification.
         {0x3F, "State", {}, kAnyMode, false, R, &V::CmdState},
         {0x45, "ShortState", {}, kAnyMode, false, R, &V::CmdShortState},
@@ -90,14 +90,14 @@ const std::vector<CommandSpec> &VirtualRegistrar::Commands() {
     return kTable;
 }
 
-const CommandSpec *VirtualRegistrar::Find(std::uint8_t code) {
-    for (const CommandSpec &c : Commands())
+const CommandEntry *VirtualRegistrar::Find(std::uint8_t code) {
+    for (const CommandEntry &c : Commands())
         if (c.code == code) return &c;
     return nullptr;
 }
 
 const char *VirtualRegistrar::CommandName(std::uint8_t code) {
-    const CommandSpec *c = Find(code);
+    const CommandEntry *c = Find(code);
     return c ? c->name : "?";
 }
 

@@ -31,13 +31,13 @@ bool Applies(const Fault &f, FaultKind kind, int command) {
 
 }  // namespace
 
-bool ParseFault(const std::string &spec, Fault &out, std::string *error) {
+bool ParseFault(const std::string &text, Fault &out, std::string *error) {
     auto fail = [&](const std::string &why) {
-        if (error) *error = "fault \"" + spec + "\": " + why;
+        if (error) *error = "fault \"" + text + "\": " + why;
         return false;
     };
-    const std::size_t colon = spec.find(':');
-    const std::string name = spec.substr(0, colon);
+    const std::size_t colon = text.find(':');
+    const std::string name = text.substr(0, colon);
     Fault f;
     bool known = false;
     for (const KindName &k : kNames) {
@@ -48,7 +48,7 @@ bool ParseFault(const std::string &spec, Fault &out, std::string *error) {
     }
     if (!known) return fail("unknown fault " + name);
     if (f.kind == FaultKind::ClearInterim) f.code = 0xA2;
-    std::stringstream rest(colon == std::string::npos ? std::string() : spec.substr(colon + 1));
+    std::stringstream rest(colon == std::string::npos ? std::string() : text.substr(colon + 1));
     std::string item;
     while (std::getline(rest, item, ',')) {
         const std::size_t eq = item.find('=');

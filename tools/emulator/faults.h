@@ -41,7 +41,7 @@ struct Fault {
     int frames = 0;
 };
 
-bool ParseFault(const std::string &spec, Fault &out, std::string *error);
+bool ParseFault(const std::string &text, Fault &out, std::string *error);
 std::string DescribeFault(const Fault &f);
 
 class FaultPlan {

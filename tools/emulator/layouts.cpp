@@ -22,13 +22,13 @@ const Bytes &Params::Raw(std::string_view name) const {
 
 std::size_t LayoutMin(const Layout &layout) {
     std::size_t n = 0;
-    for (const FieldSpec &f : layout) n += f.kind == FieldKind::Tail ? f.value : f.width;
+    for (const LayoutField &f : layout) n += f.kind == FieldKind::Tail ? f.value : f.width;
     return n;
 }
 
 std::size_t LayoutMax(const Layout &layout) {
     std::size_t n = 0;
-    for (const FieldSpec &f : layout) n += f.width;
+    for (const LayoutField &f : layout) n += f.width;
     return n;
 }
 
@@ -42,7 +42,7 @@ LayoutError DecodeParams(const Layout &layout, std::string_view data, Params &ou
         return LayoutError::Length;
     }
     std::size_t pos = 0;
-    for (const FieldSpec &f : layout) {
+    for (const LayoutField &f : layout) {
         const std::size_t width = f.kind == FieldKind::Tail ? data.size() - pos : f.width;
         const std::string_view bytes = data.substr(pos, width);
         pos += width;

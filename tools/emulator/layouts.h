@@ -21,22 +21,22 @@ namespace emulator {
 
 enum class FieldKind { Byte, Bcd, Const, Raw, Tail };
 
-struct FieldSpec {
+struct LayoutField {
     const char *name;
     FieldKind kind;
     std::uint8_t width;  // Bcd/Raw: bytes; Tail: the most bytes
     std::uint8_t value;  // Const: the expected byte; Tail: the fewest bytes
 };
 
-constexpr FieldSpec Byte(const char *name) { return {name, FieldKind::Byte, 1, 0}; }
-constexpr FieldSpec Bcd(const char *name, std::uint8_t width) { return {name, FieldKind::Bcd, width, 0}; }
-constexpr FieldSpec Const(const char *name, std::uint8_t value) { return {name, FieldKind::Const, 1, value}; }
-constexpr FieldSpec Raw(const char *name, std::uint8_t width) { return {name, FieldKind::Raw, width, 0}; }
-constexpr FieldSpec Tail(const char *name, std::uint8_t least, std::uint8_t most) {
+constexpr LayoutField Byte(const char *name) { return {name, FieldKind::Byte, 1, 0}; }
+constexpr LayoutField Bcd(const char *name, std::uint8_t width) { return {name, FieldKind::Bcd, width, 0}; }
+constexpr LayoutField Const(const char *name, std::uint8_t value) { return {name, FieldKind::Const, 1, value}; }
+constexpr LayoutField Raw(const char *name, std::uint8_t width) { return {name, FieldKind::Raw, width, 0}; }
+constexpr LayoutField Tail(const char *name, std::uint8_t least, std::uint8_t most) {
     return {name, FieldKind::Tail, most, least};
 }
 
-using Layout = std::vector<FieldSpec>;
+using Layout = std::vector<LayoutField>;
 
 // The decoded fields of one command.
 class Params {

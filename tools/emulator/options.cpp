@@ -49,7 +49,7 @@ std::string HelpText() {
            "Faults:\n"
            "  --paper-out           the printer has no paper\n"
            "  --cover-open          the printer's cover is open\n"
-           "  --fault SPEC          a fault on demand, repeatable: NAME[:key=value,...]\n"
+           "  --fault FAULT         a fault on demand, repeatable: NAME[:key=value,...]\n"
            "                        names: silent, delay, corrupt-crc, task-reply, error, drop,\n"
            "                        close-after, clear-interim; keys: cmd, count (or count=all),\n"
            "                        code, ext, ms, frames. Examples:\n"

@@ -83,37 +83,37 @@ int VirtualRegistrar::LineWidth() const {
 Bytes VirtualRegistrar::Execute(std::string_view command, std::string_view password) {
     const std::uint8_t code = command.empty() ? 0 : U8(command[0]);
     if (code != 0x45) FinishReport();  // a report is done before the register takes another command
-    const CommandSpec *spec = command.empty() ? nullptr : Find(code);
+    const CommandEntry *entry = command.empty() ? nullptr : Find(code);
     Reply r;
     Params params;
     std::string why;
-    if (!spec) {
+    if (!entry) {
         r = Reply{0x7A, 0, {}, "no such command"};
     } else if (password != DigitsToBcd(config_.accessPassword, 2)) {
         r = Reply{0x8C, 0, {}, "wrong access password"};
-    } else if (LayoutError e = DecodeParams(spec->layout, command.substr(1), params, &why); e != LayoutError::None) {
+    } else if (LayoutError e = DecodeParams(entry->layout, command.substr(1), params, &why); e != LayoutError::None) {
         r = Reply{static_cast<std::uint8_t>(e == LayoutError::Length ? 0x14 : 0x13), 0, {}, why};
-    } else if (!(spec->modes & ModeBit(mode_))) {
+    } else if (!(entry->modes & ModeBit(mode_))) {
         r = Reply{0x66, 0, {}, "not accepted in mode " + std::to_string(mode_)};
-    } else if (spec->prints && (printer_.paperOut || printer_.noLink || printer_.mechanical)) {
+    } else if (entry->prints && (printer_.paperOut || printer_.noLink || printer_.mechanical)) {
         r = printer_.paperOut ? Reply{0x67, 0, {}, "out of paper"}
             : printer_.noLink ? Reply{0x68, 0, {}, "no link to the printer"}
                               : Reply{0x69, 0, {}, "printer mechanism fault"};
     } else {
-        r = (this->*spec->handler)(params);
+        r = (this->*entry->handler)(params);
     }
-    if (r.error) Refused(spec, command, r);
-    return Shape(spec, r);
+    if (r.error) Refused(entry, command, r);
+    return Shape(entry, r);
 }
 
 Bytes VirtualRegistrar::RefusalFor(std::string_view command, std::uint8_t error, std::uint16_t extended) {
-    const CommandSpec *spec = command.empty() ? nullptr : Find(U8(command[0]));
+    const CommandEntry *entry = command.empty() ? nullptr : Find(U8(command[0]));
     Reply r{error, extended, {}, "error on demand"};
-    if (error) Refused(spec, command, r);
-    return Shape(spec, r);
+    if (error) Refused(entry, command, r);
+    return Shape(entry, r);
 }
 
-void VirtualRegistrar::Refused(const CommandSpec *spec, std::string_view command, const Reply &r) {
+void VirtualRegistrar::Refused(const CommandEntry *entry, std::string_view command, const Reply &r) {
     if (r.error == 0xEE) {
         extCommand_ = command.empty() ? 0 : U8(command[0]);
         extCode_ = r.extended;
@@ -121,15 +121,15 @@ void VirtualRegistrar::Refused(const CommandSpec *spec, std::string_view command
     std::string line = "refused ";
     line += HexText(command.substr(0, 1));
     line += " ";
-    line += spec ? spec->name : "?";
+    line += entry ? entry->name : "?";
     line += " with error " + HexText(std::string(1, C8(r.error)));
     if (r.error == 0xEE) line += " (extended " + std::to_string(r.extended) + ")";
     line += ": " + r.reason;
     log_.Add(line);
 }
 
-Bytes VirtualRegistrar::Shape(const CommandSpec *spec, const Reply &r) {
-    const AnswerShape shape = spec ? spec->shape : AnswerShape::Standard;
+Bytes VirtualRegistrar::Shape(const CommandEntry *entry, const Reply &r) {
+    const AnswerShape shape = entry ? entry->shape : AnswerShape::Standard;
     if (shape == AnswerShape::Identification)
         return r.error ? Bytes(1, C8(r.error)) + Bytes(11, '\0') : Bytes(1, '\0') + r.data;
     if (r.error) return Bytes{'\x55', C8(r.error)};

@@ -99,7 +99,7 @@ using Handler = Reply (VirtualRegistrar::*)(const Params &);
 
 enum class AnswerShape { Standard, Raw, Identification };
 
-struct CommandSpec {
+struct CommandEntry {
     std::uint8_t code;
     const char *name;
     Layout layout;
@@ -143,10 +143,10 @@ public:
     bool Restore(std::string *error);
 
 private:
-    static const std::vector<CommandSpec> &Commands();
-    static const CommandSpec *Find(std::uint8_t code);
-    Bytes Shape(const CommandSpec *spec, const Reply &r);
-    void Refused(const CommandSpec *spec, std::string_view command, const Reply &r);
+    static const std::vector<CommandEntry> &Commands();
+    static const CommandEntry *Find(std::uint8_t code);
+    Bytes Shape(const CommandEntry *entry, const Reply &r);
+    void Refused(const CommandEntry *entry, std::string_view command, const Reply &r);
 
     // Printing and documents (registrar.cpp).
     bool PrintEnabled() const;

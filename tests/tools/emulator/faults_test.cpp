@@ -193,9 +193,9 @@ TEST_F(FaultsTest, PrinterFaultsGiveTheirErrorsAndFlags) {
     EXPECT_EQ(U8(Run(B({0x3F}))[9]) & 0x20, 0x20);
 }
 
-TEST(FaultSpecTest, ParsesTheCommandLineForm) {
+TEST(FaultTextTest, ParsesTheCommandLineForm) {
     struct Case {
-        const char *spec;
+        const char *text;
         bool ok;
         FaultKind kind;
         int command, count, code;
@@ -215,15 +215,15 @@ TEST(FaultSpecTest, ParsesTheCommandLineForm) {
     for (const Case &c : cases) {
         Fault f;
         std::string error;
-        ASSERT_EQ(emulator::ParseFault(c.spec, f, &error), c.ok) << c.spec << ": " << error;
+        ASSERT_EQ(emulator::ParseFault(c.text, f, &error), c.ok) << c.text << ": " << error;
         if (!c.ok) {
-            EXPECT_FALSE(error.empty()) << c.spec;
+            EXPECT_FALSE(error.empty()) << c.text;
             continue;
         }
-        EXPECT_EQ(f.kind, c.kind) << c.spec;
-        EXPECT_EQ(f.command, c.command) << c.spec;
-        EXPECT_EQ(f.count, c.count) << c.spec;
-        EXPECT_EQ(f.code, c.code) << c.spec;
+        EXPECT_EQ(f.kind, c.kind) << c.text;
+        EXPECT_EQ(f.command, c.command) << c.text;
+        EXPECT_EQ(f.count, c.count) << c.text;
+        EXPECT_EQ(f.code, c.code) << c.text;
     }
 }
 
