@@ -4,8 +4,11 @@
 # operating system say so in their path: "_win32" / "/win32/" for Windows, "_posix" / "/posix/" for
 # everything else. Only the files for the system being built are compiled.
 
-# -Wno-restrict: GCC 12 reports false positives inside std::string at -O3 (GCC bug 105329).
-set(KESTREL_OWN_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-restrict)
+set(KESTREL_OWN_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports false positives inside std::string at -O3 (GCC bug 105329).
+  list(APPEND KESTREL_OWN_WARNINGS -Wno-restrict)
+endif()
 
 function(kestrel_sources out dir)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")

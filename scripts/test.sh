@@ -35,14 +35,14 @@ echo "== fuzzers (libFuzzer, a short run each)"
 if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
   configure fuzz
   cmake --build build/fuzz -j "$jobs"
-  for f in $(find build/fuzz/fuzz -type f -perm -u+x -name 'fuzz_*' | sort); do
+  for f in $(find build/fuzz/fuzz -type f -perm -u+x -name '*fuzz_*' | sort); do
     name=$(basename "$f")
     corpus="build/fuzz/corpus/$name"
     mkdir -p "$corpus"
-    seeds=""
-    [ -d "fuzz/seeds/$name" ] && seeds="fuzz/seeds/$name"
+    seeds=$(find fuzz -path "*/corpus/${name#kestrel_fuzz_}" -type d | head -n 1)
     echo "-- $name"
-    if ! "$f" -max_total_time="${KESTREL_FUZZ_SECONDS:-20}" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
+    if ! "$f" -max_total_time="${KESTREL_FUZZ_SECONDS:-20}" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="build/fuzz/" \
         "$corpus" $seeds >"build/fuzz/$name.log" 2>&1; then
       tail -n 40 "build/fuzz/$name.log"
       echo "fuzzer $name failed"

@@ -48,6 +48,9 @@ double LocalTimeToOleDate(const LocalTime &t) {
 }
 
 LocalTime OleDateToLocalTime(double date) {
+    // Outside years 100 to 9999 (or not a number) an OLE date has no calendar form; such a value
+    // is read as the epoch rather than overflowing the integer conversions below.
+    if (!(date >= -657434.0 && date < 2958466.0)) date = 0.0;
     double whole = std::trunc(date);
     double frac = std::fabs(date - whole);
     std::int64_t ms = std::llround(frac * 86400000.0);
