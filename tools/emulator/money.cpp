@@ -3,17 +3,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace emulator {
 
 Kopecks LineAmount(Kopecks price, Milli quantity) {
-    // |price * quantity| stays far below 2^63 for the widths the commands carry (BCD 7 x BCD 5
-    // would not, but a 14-digit price is refused before it gets here).
-    const std::int64_t product = price * quantity;
-    const std::int64_t whole = product / 1000, rest = product % 1000;
-    if (rest >= 500) return whole + 1;
-    if (rest <= -500) return whole - 1;
-    return whole;
+    // A 14-digit price times a 10-digit quantity does not fit 64 bits: multiply in 128 and clamp,
+    // so an absurd registration ends in an overflow refusal rather than in wrapped arithmetic.
+    const __int128 product = static_cast<__int128>(price) * quantity;
+    __int128 whole = product / 1000;
+    const __int128 rest = product % 1000;
+    if (rest >= 500) ++whole;
+    if (rest <= -500) --whole;
+    const __int128 most = std::numeric_limits<Kopecks>::max(), least = std::numeric_limits<Kopecks>::min();
+    return static_cast<Kopecks>(whole > most ? most : whole < least ? least : whole);
 }
 
 namespace {

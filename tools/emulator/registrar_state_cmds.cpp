@@ -27,6 +27,16 @@ Bytes DateBytes(const DateTime &t, bool seconds) {
 
 Reply NoRegister(const std::string &why) { return Reply{0x6C, 0, {}, why}; }
 
+// The low 8 digits of a serial number (non-digits read as 0).
+std::uint64_t LowDigits(const std::string &serial) {
+    std::uint64_t v = 0;
+    const std::size_t from = serial.size() > 8 ? serial.size() - 8 : 0;
+    for (std::size_t i = from; i < serial.size(); ++i) v = v * 10 + (serial[i] >= '0' && serial[i] <= '9' ? serial[i] - '0' : 0);
+    return v;
+}
+
+Bytes NonNegativeBcd(std::int64_t v, std::size_t width) { return IntToBcd(static_cast<std::uint64_t>(v < 0 ? 0 : v), width); }
+
 }  // namespace
 
 std::uint8_t VirtualRegistrar::StateByte(bool consume) {
@@ -74,7 +84,7 @@ Reply VirtualRegistrar::CmdState(const Params &) {
     d.push_back('\0');
     for (int v : {now.year % 100, now.month, now.day, now.hour, now.minute, now.second}) d.push_back(C8(BcdByte(v)));
     d.push_back(C8(flags));
-    d += IntToBcd(std::stoull(state_.serial.substr(state_.serial.size() - 8)), 4);  // low 8 digits
+    d += IntToBcd(LowDigits(state_.serial), 4);
     d.push_back('\0');
     d += "31";  // software version 3.1
     d.push_back(C8(StateByte(false)));
@@ -131,7 +141,7 @@ Reply VirtualRegistrar::CmdFnStatus(const Params &) {
 }
 
 Reply VirtualRegistrar::CmdCash(const Params &) {
-    return Reply{0, 0, Bytes(1, '\x55') + IntToBcd(static_cast<std::uint64_t>(state_.cash), 7), {}};
+    return Reply{0, 0, Bytes(1, '\x55') + NonNegativeBcd(state_.cash, 7), {}};
 }
 
 Reply VirtualRegistrar::CmdBeep(const Params &) { return Reply{}; }
@@ -148,7 +158,7 @@ Reply VirtualRegistrar::CmdRegister(const Params &p) {
     const bool plain = par1 == 0 && par2 == 0;
     const std::string where = "register " + std::to_string(reg) + " (" + std::to_string(par1) + ", " +
                               std::to_string(par2) + ")";
-    auto bcd = [](std::int64_t v, std::size_t w) { return IntToBcd(static_cast<std::uint64_t>(v < 0 ? 0 : v), w); };
+    auto bcd = NonNegativeBcd;
     Bytes v;
     switch (reg) {
     case 1:

@@ -149,6 +149,8 @@ TEST_F(ReceiptTest, RefusalsOnTheWay) {
         {"section 17", RegisterItemCmd("X", 100, 1000, 1, 17), 0x7D},
         {"correction registration in a sale", RegisterItemCmd("", 100, 1000, 0, 0, 0, 0, 0), 0x6A},
         {"discount above the amount", RegisterItemCmd("X", 100, 1000, 1, 1, 0, 200), 0x7B},
+        {"amount beyond any total", RegisterItemCmd("X", 999999999999, 9999999999, 1, 1), 0x81},
+        {"largest price and quantity", CompleteItemCmd(99999999999999, 9999999999, 1, 1, "X"), 0x08},
     };
     for (const Case &c : cases) EXPECT_EQ(Error(c.command), c.error) << c.what;
     Ok(CompleteItemCmd(9667, 3000, 29000, 1, "Нетто"));  // 100.00 x 3 less 10.00: 96.67 a unit
