@@ -159,3 +159,38 @@ TEST_F(CommandsTest, CashBeepAndDrawer) {
 
 }  // namespace
 }  // namespace emulator_test
+
+namespace emulator_test {
+namespace {
+
+// Garbage from a broken host: every command code the register knows and some it does not, with
+// parameters of random length and content. Each gets an answer; none stops the register.
+TEST_F(CommandsTest, RandomCommandsAlwaysGetAnAnswer) {
+    const int codes[] = {0x3F, 0x45, 0xA5, 0x9D, 0xA4, 0x4D, 0x47, 0x80, 0x91, 0x56, 0x48, 0x64, 0x4B, 0x46,
+                         0x50, 0xE9, 0xE8, 0x92, 0xE6, 0xEA, 0xEB, 0x43, 0x99, 0x4A, 0x59, 0x9A, 0x67, 0x5A,
+                         0x49, 0x4F, 0xAC, 0xAD, 0xAA, 0xAB, 0x4C, 0x87, 0xC1, 0x6C, 0x73, 0x75, 0x00, 0xFF};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int i = 0; i < 1500; ++i) {
+        Bytes command(1, static_cast<char>(codes[next() % (sizeof codes / sizeof codes[0])]));
+        const std::size_t length = next() % 120;
+        for (std::size_t k = 0; k < length; ++k) command.push_back(static_cast<char>(next() & 0xFF));
+        // Now and then a valid mode entry, so that commands of every mode get through.
+        if (i % 50 == 0) {
+            Run(B({0x59}));
+            Run(B({0x48}));
+            Run(EnterModeCmd(static_cast<int>(1 + next() % 6), 30));
+        }
+        const Bytes answer = Run(command);
+        ASSERT_FALSE(answer.empty()) << "command " << Hex(command);
+        if (U8(command[0]) != 0xA5) {
+            EXPECT_EQ(U8(answer[0]), 0x55) << "command " << Hex(command);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace emulator_test
