@@ -56,11 +56,21 @@ void LinkSession::Run(const std::atomic<bool> &stop) {
     frame::Decoder decoder;
     unsigned char buf[512];
     std::size_t skipped = 0;
+    std::size_t inFrame = 0;  // bytes of the frame being read, its start byte included
     while (!stop.load() && !closeNow_) {
         const long got = stream_.Read(buf, sizeof buf, 20);
         if (got < 0) return;
         for (long i = 0; i < got && !closeNow_; ++i) {
+            // A start byte never occurs stuffed, so one past a frame's header means that frame
+            // was cut short: drop it and start over, as a register's receiver resynchronises.
+            if (buf[i] == frame::kStart && decoder.InFrame() && inFrame >= 4) {
+                log_.Add("frame dropped: cut short by a new frame");
+                decoder.Reset();
+                inFrame = 0;
+            }
+            inFrame = decoder.InFrame() || buf[i] == frame::kStart ? inFrame + 1 : 0;
             const frame::Decoder::Status s = decoder.Feed(buf[i]);
+            if (s != frame::Decoder::Status::NeedMore) inFrame = 0;
             if (s == frame::Decoder::Status::Error) {
                 if (decoder.LastError() == frame::DecodeError::BadStart) {
                     ++skipped;

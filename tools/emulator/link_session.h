@@ -10,7 +10,7 @@
 //   anything else           -> B4 (invalid parameter value)
 // An add-task body shorter than six bytes is answered B4. Replies carry the request's frame id,
 // answers F0. A frame with a wrong checksum or stuffing is logged and dropped unanswered; bytes
-// before a start byte are skipped.
+// before a start byte are skipped; a frame cut short by the start byte of the next is dropped.
 #pragma once
 
 #include <atomic>

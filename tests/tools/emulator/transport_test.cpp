@@ -71,6 +71,14 @@ TEST_F(TransportTest, FrameWithWrongChecksumIsDroppedAndTheLinkGoesOn) {
     EXPECT_TRUE(client->Run(B({0x48})).complete);
 }
 
+TEST_F(TransportTest, FrameCutShortIsDroppedAtTheNextStartByte) {
+    ASSERT_TRUE(client->SendRaw(B({0xFE, 0x05, 0x00, 0x01, 0xC1, 0x01}) + frame::Build(B({0xC4}))));
+    std::optional<Frame> f = client->ReadFrame();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(Hex(f->body), "A3");
+    EXPECT_TRUE(WaitForLog("cut short"));
+}
+
 TEST_F(TransportTest, StrayBytesBeforeAFrameAreSkipped) {
     ASSERT_TRUE(client->SendRaw(B({0x00, 0x13}) + frame::Build(B({0xC4}))));
     std::optional<Frame> f = client->ReadFrame();
