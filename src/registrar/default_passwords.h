@@ -8,7 +8,9 @@ namespace registrar {
 
 // Access password: four decimal digits (two bytes of packed BCD on the wire).
 inline constexpr char kDefaultConnectPassword[] = "0000";
-// Operator password: two decimal digits, sent as four bytes of packed BCD (00 00 00 nn).
-inline constexpr char kDefaultOperatorPassword[] = "01";
+// Operator password: two decimal digits, sent as four bytes of packed BCD (00 00 00 nn). 30 is
+// the system administrator, the one operator of a new register who may enter every mode
+// (programming, mode 4, is entered by every connection).
+inline constexpr char kDefaultOperatorPassword[] = "30";
 
 }  // namespace registrar

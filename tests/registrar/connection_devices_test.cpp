@@ -58,7 +58,7 @@ bool WireEndsWith(const linkpeer::Peer &peer, char last) {
     return false;
 }
 
-const std::vector<std::string> kSetParamsCommands = {"A5", "48", "48", "56 04 00 00 00 01", "46 02 00 01 37", "47",
+const std::vector<std::string> kSetParamsCommands = {"A5", "48", "48", "56 04 00 00 00 30", "46 02 00 01 37", "47",
                                                      "48", "48"};
 
 class ComDeviceTest : public ::testing::Test {

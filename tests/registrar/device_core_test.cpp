@@ -67,7 +67,7 @@ TEST(Modes, EnterModeIgnoresTheExitAndSendsThePassword) {
     TScriptedDevice d;
     d.Refuse(0x66).Ok();
     EXPECT_EQ(d.EnterMode(6, ""), 0);
-    EXPECT_EQ(d.SentHex(), (std::vector<std::string>{"48", "56 06 00 00 00 01"}));
+    EXPECT_EQ(d.SentHex(), (std::vector<std::string>{"48", "56 06 00 00 00 30"}));
 }
 
 TEST(Modes, ExitModeStopsAfterARefusedFirstExit) {
@@ -80,7 +80,7 @@ TEST(Modes, ExitModeStopsAfterARefusedFirstExit) {
 TEST(Passwords, StoredAsPackedBcdAndReadBackAsDigits) {
     TScriptedDevice d;
     EXPECT_EQ(d.GetConnectPwd(), "0000");
-    EXPECT_EQ(d.GetOperatorPwd(), "00000001");
+    EXPECT_EQ(d.GetOperatorPwd(), "00000030");
     d.SetConnectPwd("1234");
     EXPECT_EQ(registrar_fake::ToHex(d.ConnectPwdBytes()), "12 34");
     d.SetConnectPwd("123456");
@@ -185,7 +185,7 @@ TEST(SetParams, ChoosesTheLineLengthFromTheSettingOrTheModelDefault) {
         ASSERT_EQ(d.SetParams(), 0);
         EXPECT_EQ(d.GetLineLen(), c.lineLen);
         EXPECT_EQ(d.GetModel(), c.model);
-        EXPECT_EQ(d.SentHex(), (std::vector<std::string>{"A5", "48", "48", "56 04 00 00 00 01", "46 02 00 01 37", "47",
+        EXPECT_EQ(d.SentHex(), (std::vector<std::string>{"A5", "48", "48", "56 04 00 00 00 30", "46 02 00 01 37", "47",
                                                          "48", "48"}));
         EXPECT_FALSE(d.Commands()[5].WaitResponse);
     }

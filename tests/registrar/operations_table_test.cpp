@@ -33,7 +33,7 @@ std::vector<OpCase> registrar_test::AllOperationCases() {
     return {
         // Modes and identification
         {"EnterMode default password", {kOk, kOk, kOk}, [](auto &d) { return d.EnterMode(1, ""); },
-         {{"48"}, {"48"}, {"56 01 00 00 00 01"}}},
+         {{"48"}, {"48"}, {"56 01 00 00 00 30"}}},
         {"EnterMode two-digit password", {kOk, kOk, kOk}, [](auto &d) { return d.EnterMode(4, "12"); },
          {{"48"}, {"48"}, {"56 04 00 00 00 12"}}},
         {"EnterMode long password keeps 8 digits", {kOk, kOk, kOk},
