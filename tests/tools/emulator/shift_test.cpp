@@ -1,7 +1,7 @@
 // The shift and reports: opening, the X and Z report state sequences, the shift limit, cash in
 // and out, the fiscal storage's reports and copies, unsent documents, and the state, journal and
 // tape files.
-#include <unistd.h>
+#include <random>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +26,7 @@ std::string ReadFile(const std::string &path) {
 }
 
 std::string TempPath(const std::string &name) {
-    const std::string path = ::testing::TempDir() + "kestrel-emulator-" + std::to_string(::getpid()) + "-" + name;
+    const std::string path = ::testing::TempDir() + "kestrel-emulator-" + std::to_string(std::random_device{}()) + "-" + name;
     std::remove(path.c_str());
     return path;
 }

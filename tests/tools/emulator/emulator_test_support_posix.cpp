@@ -1,4 +1,5 @@
 // The emulator tests' clock, link client, byte builders and fixture.
+// POSIX only, like the emulator: the test client opens the pseudo-terminal itself.
 #include "emulator_test_support.h"
 
 #include <fcntl.h>
