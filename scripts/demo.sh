@@ -9,5 +9,9 @@ cmake --build build/linux -j "$(nproc)"
 if [ -x build/linux/tools/cli/kestrel ]; then
   exec build/linux/tools/cli/kestrel demo "$@"
 fi
-echo "The command-line host is not built yet; the core's tests:"
-exec ctest --test-dir build/linux --output-on-failure
+# Until the command-line host exists, the main job is the virtual registrar: it listens on
+# 127.0.0.1:7778, prints its paper tape here and keeps its journal and state under build/demo.
+mkdir -p build/demo
+echo "Virtual registrar on 127.0.0.1:7778 (Ctrl-C stops it); journal and state in build/demo/"
+exec build/linux/tools/emulator/kestrel-emulator --journal build/demo/journal.jsonl \
+  --state build/demo/register.json "$@"
