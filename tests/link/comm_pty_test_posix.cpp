@@ -36,6 +36,7 @@ protected:
     }
 
     platform::PseudoTerminal pty;
+    linktest::FakeClock clock;  // outlives the port, which keeps a pointer to it
     TComPort port;
 };
 
@@ -84,7 +85,6 @@ TEST_F(CommOverPty, PurgeDropsWhatIsQueued) {
     ASSERT_TRUE(pty.Write("\x01\x02\x03", 3));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(port.Purge(true));
-    linktest::FakeClock clock;
     port.SetClock(&clock);
     std::uint8_t b = 0;
     EXPECT_FALSE(port.ReadByte(b, 10));
@@ -97,7 +97,6 @@ TEST_F(CommOverPty, PurgeOpensAClosedPort) {
 
 TEST_F(CommOverPty, TimedReadReturnsAtOnceWhenABytesWaits) {
     ASSERT_TRUE(port.Open());
-    linktest::FakeClock clock;
     port.SetClock(&clock);
     ASSERT_TRUE(pty.Write("\x7E", 1));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -109,7 +108,6 @@ TEST_F(CommOverPty, TimedReadReturnsAtOnceWhenABytesWaits) {
 
 TEST_F(CommOverPty, TimedReadFailsJustAfterItsTimeout) {
     ASSERT_TRUE(port.Open());
-    linktest::FakeClock clock;
     port.SetClock(&clock);
     for (std::uint32_t timeout : {0u, 7u, 1000u}) {
         const std::uint64_t before = clock.Elapsed();
@@ -142,7 +140,6 @@ TEST_F(CommOverPty, BlockingReadsHonourTheTimeouts) {
 }
 
 TEST_F(CommOverPty, SleepAfterAWriteGoesThroughTheClock) {
-    linktest::FakeClock clock;
     port.SetClock(&clock);
     ASSERT_TRUE(port.WriteStr("ab", 250));  // opens the closed port first
     EXPECT_TRUE(port.Opened());
