@@ -30,6 +30,8 @@ export KESTREL_WINEPREFIX="$PWD/build/mingw-i686/wineprefix"
 configure mingw-i686
 cmake/wine-run.sh --init
 run_suite mingw-i686
+echo "-- the Win32 serial code against a pseudo-terminal through COM7"
+bash tests/link/wine_serial.sh build/linux build/mingw-i686
 
 echo "== fuzzers (libFuzzer, a short run each)"
 if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
