@@ -5,26 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "link_peer/link_peer.h"
+
 namespace linktest {
 
 // "FE 01 00" -> the three bytes; blanks are ignored.
-inline std::string Bytes(std::string_view hex) {
-    std::string out;
-    int nibbles = 0, value = 0;
-    for (char c : hex) {
-        int v;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else continue;
-        value = value * 16 + v;
-        if (++nibbles == 2) {
-            out.push_back(static_cast<char>(value));
-            nibbles = value = 0;
-        }
-    }
-    return out;
-}
+inline std::string Bytes(std::string_view hex) { return linkpeer::Bytes(hex); }
 
 // The bytes as upper-case hexadecimal pairs separated by one blank.
 inline std::string Hex(std::string_view bytes) {

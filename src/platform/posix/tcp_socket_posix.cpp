@@ -12,22 +12,12 @@
 #include <cerrno>
 
 #include "platform/tcp_socket.h"
+#include "platform/tcp_socket_counters.h"
 
 namespace platform {
 namespace {
 
-std::atomic<int> g_libraryStarts{0};
-std::atomic<int> g_openSockets{0};
-std::atomic<int> g_failStarts{0};
-std::atomic<int> g_failCreates{0};
-
-// Consumes one injected failure of the kind; true when the call is to fail.
-bool InjectedFailure(std::atomic<int> &counter) {
-    int n = counter.load();
-    while (n > 0)
-        if (counter.compare_exchange_weak(n, n - 1)) return true;
-    return false;
-}
+using namespace socket_counters;
 
 int Fd(std::intptr_t h) { return static_cast<int>(h); }
 
@@ -46,22 +36,15 @@ int PollOne(int fd, short events, int ms) {
 
 }  // namespace
 
-void SetSocketFaultsForTests(int starts, int creates) {
-    g_failStarts = starts;
-    g_failCreates = creates;
-}
-
 bool SocketLibraryStart() {
-    if (InjectedFailure(g_failStarts)) return false;
-    ++g_libraryStarts;
+    if (TakeInjectedFailure(failStarts)) return false;
+    ++libraryStarts;
     return true;
 }
 
 void SocketLibraryStop() {
-    if (g_libraryStarts > 0) --g_libraryStarts;
+    if (libraryStarts > 0) --libraryStarts;
 }
-
-int SocketLibraryStartCount() { return g_libraryStarts; }
 
 bool ParseIPv4Address(const std::string &text, std::uint32_t &networkOrder) {
     if (text.find('\0') != std::string::npos) return false;  // the C parser would stop there
@@ -71,15 +54,13 @@ bool ParseIPv4Address(const std::string &text, std::uint32_t &networkOrder) {
 
 TcpSocket::~TcpSocket() { Close(); }
 
-int TcpSocket::OpenCount() { return g_openSockets; }
-
 bool TcpSocket::Create() {
     Close();
-    if (InjectedFailure(g_failCreates)) return false;
+    if (TakeInjectedFailure(failCreates)) return false;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0) return false;
     handle_ = fd;
-    ++g_openSockets;
+    ++openSockets;
     return true;
 }
 
@@ -151,7 +132,7 @@ bool TcpSocket::Close() {
     if (!IsOpen()) return true;
     const int r = ::close(Fd(handle_));
     handle_ = kNone;
-    --g_openSockets;
+    --openSockets;
     return r == 0;
 }
 
@@ -188,7 +169,7 @@ bool LoopbackListener::Accept(TcpSocket &client, std::uint32_t ms) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     client.Close();
     client.handle_ = fd;
-    ++g_openSockets;
+    ++openSockets;
     return true;
 }
 

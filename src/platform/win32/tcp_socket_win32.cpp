@@ -6,22 +6,12 @@
 #include <atomic>
 
 #include "platform/tcp_socket.h"
+#include "platform/tcp_socket_counters.h"
 
 namespace platform {
 namespace {
 
-std::atomic<int> g_libraryStarts{0};
-std::atomic<int> g_openSockets{0};
-std::atomic<int> g_failStarts{0};
-std::atomic<int> g_failCreates{0};
-
-// Consumes one injected failure of the kind; true when the call is to fail.
-bool InjectedFailure(std::atomic<int> &counter) {
-    int n = counter.load();
-    while (n > 0)
-        if (counter.compare_exchange_weak(n, n - 1)) return true;
-    return false;
-}
+using namespace socket_counters;
 
 SOCKET S(std::intptr_t h) { return static_cast<SOCKET>(h); }
 
@@ -48,27 +38,20 @@ int SelectOne(SOCKET s, bool read, bool write, std::uint32_t ms) {
 
 }  // namespace
 
-void SetSocketFaultsForTests(int starts, int creates) {
-    g_failStarts = starts;
-    g_failCreates = creates;
-}
-
 bool SocketLibraryStart() {
-    if (InjectedFailure(g_failStarts)) return false;
+    if (TakeInjectedFailure(failStarts)) return false;
     WSADATA data{};
     if (::WSAStartup(0x0101, &data) != 0) return false;
-    ++g_libraryStarts;
+    ++libraryStarts;
     return true;
 }
 
 void SocketLibraryStop() {
-    if (g_libraryStarts > 0) {
-        --g_libraryStarts;
+    if (libraryStarts > 0) {
+        --libraryStarts;
         ::WSACleanup();
     }
 }
-
-int SocketLibraryStartCount() { return g_libraryStarts; }
 
 bool ParseIPv4Address(const std::string &text, std::uint32_t &networkOrder) {
     if (text.find('\0') != std::string::npos) return false;
@@ -78,15 +61,13 @@ bool ParseIPv4Address(const std::string &text, std::uint32_t &networkOrder) {
 
 TcpSocket::~TcpSocket() { Close(); }
 
-int TcpSocket::OpenCount() { return g_openSockets; }
-
 bool TcpSocket::Create() {
     Close();
-    if (InjectedFailure(g_failCreates)) return false;
+    if (TakeInjectedFailure(failCreates)) return false;
     const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET) return false;
     handle_ = static_cast<std::intptr_t>(s);
-    ++g_openSockets;
+    ++openSockets;
     return true;
 }
 
@@ -148,7 +129,7 @@ bool TcpSocket::Close() {
     if (!IsOpen()) return true;
     const int r = ::closesocket(S(handle_));
     handle_ = kNone;
-    --g_openSockets;
+    --openSockets;
     return r == 0;
 }
 
@@ -182,7 +163,7 @@ bool LoopbackListener::Accept(TcpSocket &client, std::uint32_t ms) {
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&one), sizeof one);
     client.Close();
     client.handle_ = static_cast<std::intptr_t>(s);
-    ++g_openSockets;
+    ++openSockets;
     return true;
 }
 
