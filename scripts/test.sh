@@ -50,7 +50,7 @@ if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
       echo "fuzzer $name failed"
       exit 1
     fi
-    grep -E '^stat::number_of_executed_runs' "build/fuzz/$name.log" || true
+    grep -E '^Done [0-9]+ runs' "build/fuzz/$name.log" || true
   done
 fi
 

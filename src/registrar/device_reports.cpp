@@ -67,9 +67,14 @@ std::int32_t TDevice::WaitEndPrintZReport() {
         // failure until it has lasted 40 s.
         const std::uint64_t deadline = Clock().TickMs() + kZReportSilenceMs;
         std::int32_t r = 0;
-        do {
+        for (;;) {
+            const std::uint64_t asked = Clock().TickMs();
             r = GetECRStateCode(state, flags);
-        } while (IsSilence(r) && Clock().TickMs() <= deadline);
+            if (!IsSilence(r) || Clock().TickMs() > deadline) break;
+            // A link that fails at once (a port gone away) is asked again only after another
+            // round, so the wait does not spin through its 40 s.
+            if (Clock().TickMs() - asked < kReportPollMs) Clock().SleepMs(kReportPollMs);
+        }
         if (r != 0) return r;
     } while (state == kStateZReportPrinting || state == kStateZReportClearing);
     const std::int32_t result = PrinterFlagsResult(flags);

@@ -114,3 +114,13 @@ TEST(Documents, RefusalsAreRegistrarCodes) {
 }
 
 }  // namespace
+
+TEST(ZReport, ALinkThatFailsAtOnceIsAskedEveryRoundNotInASpin) {
+    TScriptedDevice d;
+    d.Ok();
+    for (int i = 0; i < 200; ++i) d.Fail(1011, 0);  // the port is gone: every query fails at once
+    EXPECT_EQ(d.ZReport(), 1011);
+    // One query per 500 ms round through the 40 s window, not thousands.
+    EXPECT_EQ(CountOf(d, "45"), 82u);
+    EXPECT_GE(d.TestClock().TotalSleptMs(), 40000u);
+}
