@@ -12,6 +12,6 @@ fi
 # Until the command-line host exists, the main job is the virtual registrar: it listens on
 # 127.0.0.1:7778, prints its paper tape here and keeps its journal and state under build/demo.
 mkdir -p build/demo
-echo "Virtual registrar on 127.0.0.1:7778 (Ctrl-C stops it); journal and state in build/demo/"
+echo "Virtual registrar (127.0.0.1:7778 unless --port says otherwise; Ctrl-C stops it); journal and state in build/demo/"
 exec build/linux/tools/emulator/kestrel-emulator --journal build/demo/journal.jsonl \
   --state build/demo/register.json "$@"
