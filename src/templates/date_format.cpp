@@ -67,7 +67,7 @@ void AppendToken(WideString &out, OLECHAR letter, int count, bool minutes, const
             else out += ShortDate(t);
             break;
         case 'M':
-            if (minutes) out += Number(t.minute, count >= 2 ? 2 : 1);
+            if (minutes && count <= 2) out += Number(t.minute, count);
             else if (count <= 2) out += Number(t.month, count);
             else out += (count == 3 ? kShortMonths : kLongMonths)[t.month - 1];
             break;

@@ -58,9 +58,11 @@ std::vector<int> ColumnWidths(const std::vector<TColumnSize> &columns, int W) {
 int RowCount(std::int32_t MinRows, std::int32_t MaxRows, const std::vector<TRowNeed> &columns) {
     std::int64_t rows = MinRows;
     for (const TRowNeed &c : columns) {
-        std::int64_t need = 0;
-        if (c.Width > 0)
-            need = c.TextPlacement == tpWrap ? static_cast<std::int64_t>((c.TextLength + c.Width - 1) / c.Width) : 1;
+        // A one-row column needs its row whatever its width; a wrapped column of width 0 or less
+        // would divide by it and needs none.
+        std::int64_t need = 1;
+        if (c.TextPlacement == tpWrap)
+            need = c.Width > 0 ? static_cast<std::int64_t>((c.TextLength + c.Width - 1) / c.Width) : 0;
         rows = std::min<std::int64_t>(std::max(rows, need), MaxRows);
     }
     return static_cast<int>(std::min<std::int64_t>(rows, kMaxRows));
@@ -75,8 +77,9 @@ WideString CutText(WideStringView text, size_t n, int HorizontalAlign) {
 }
 
 WideString FieldBlock(WideStringView text, const TBlockLayout &layout) {
-    if (layout.Width <= 0 || layout.Rows <= 0) return {};
+    // A bar code or an image is printed whole in the first row, whatever the column's width.
     if (layout.DisplayType == dtBarcode || layout.DisplayType == dtImage) return TrimText(text);
+    if (layout.Width <= 0 || layout.Rows <= 0) return {};
     const size_t w = static_cast<size_t>(layout.Width);
     const size_t r = static_cast<size_t>(layout.Rows);
     WideString cut;

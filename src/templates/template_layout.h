@@ -32,7 +32,7 @@ std::vector<int> ColumnWidths(const std::vector<TColumnSize> &columns, int W);
 struct TRowNeed {
     size_t TextLength = 0;
     int TextPlacement = tpWrap;
-    int Width = 0;  // a column of width 0 or less needs no row
+    int Width = 0;  // a wrapped column of width 0 or less needs no row
 };
 
 // MinRows raised to what each column needs, each time capped by MaxRows; at most kMaxRows.
@@ -52,7 +52,8 @@ struct TBlockLayout {
 };
 
 // A column's text laid out as Rows rows of Width characters one after another (text display), or
-// the trimmed text as it is (bar code and image). Empty for a width or row count of 0 or less.
+// the trimmed text as it is (bar code and image, whatever the width). A text block is empty for a
+// width or row count of 0 or less.
 WideString FieldBlock(WideStringView text, const TBlockLayout &layout);
 
 // Row i's piece of a block: characters i*Width .. (i+1)*Width-1 of a text block, or the whole

@@ -31,6 +31,8 @@ TEST(RowCount, MinRowsRaisedByNeedsAndCappedByMaxRows) {
     EXPECT_EQ(RowCount(3, 0, {{1, tpWrap, 4}}), 0);
     EXPECT_EQ(RowCount(1, 10, {{100, tpOneRow, 4}, {8, tpOneRowOrHashes, 4}}), 1);
     EXPECT_EQ(RowCount(1, 10, {{100, tpWrap, 0}, {100, tpWrap, -3}}), 1);  // no division by a zero width
+    EXPECT_EQ(RowCount(0, 10, {{100, tpWrap, 0}}), 0);
+    EXPECT_EQ(RowCount(0, 10, {{100, tpOneRow, 0}}), 1);  // one row needs no division
     EXPECT_EQ(RowCount(0, 10, {}), 0);
     EXPECT_EQ(RowCount(2000000000, 2000000000, {{1, tpWrap, 1}}), kMaxRows);
 }
@@ -70,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"abcde", {4, 1, haLeft, vaTop, tpOneRowOrHashes, dtText}, "####"},
         BlockCase{"abcd", {4, 1, haLeft, vaTop, tpOneRowOrHashes, dtText}, "abcd"},
         BlockCase{"\t 123 \r", {2, 3, haLeft, vaTop, tpWrap, dtBarcode}, "123"},
+        BlockCase{" 123 ", {0, 1, haLeft, vaTop, tpOneRow, dtImage}, "123"},  // whatever the width
         BlockCase{"abc", {0, 3, haLeft, vaTop, tpWrap, dtText}, ""},
         BlockCase{"abc", {3, 0, haLeft, vaTop, tpWrap, dtText}, ""},
         BlockCase{"", {3, 1, haLeft, vaTop, tpWrap, 9}, "   "}));

@@ -142,6 +142,14 @@ TEST_F(Render, ZeroWidthColumnAddsNothing) {
     EXPECT_EQ(Print({full}, {{"S", {}}}), V{"x" + std::string(47, ' ')});
 }
 
+TEST_F(Render, BarcodeOfZeroWidthIsPrintedWholeInOneRow) {
+    tb::CompositeField barcode = Column({tb::Param("Code")}, 0);
+    barcode.DisplayType = dtBarcode;
+    barcode.TextPlacement = tpOneRow;
+    EXPECT_EQ(Print({OneString("S", {barcode}, 0, 1)}, {{"S", {{"Code", tb::S(" 4601234567890")}}}}),
+              V{"4601234567890"});
+}
+
 TEST_F(Render, FormatCodesAroundEachPieceAndBarcodeAsOneBlock) {
     TFormatCodes codes;
     codes.ESCBoldOn = "<b>";

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     Letters, DatePattern,
     ::testing::Values(DateCase{"дд.ММ.гггг", "05.03.2026"}, DateCase{"dd.mm.yyyy hh:nn:ss", "05.03.2026 09.07.04"},
                       DateCase{"d/m/yy", "5-3-26"}, DateCase{"DD/MM/YYYY", "05-03-2026"},
-                      DateCase{"h:mm", "9.07"}, DateCase{"hh dd mm", "09 05 03"}, DateCase{"Ч:м:с", "9.7.4"},
+                      DateCase{"h:mm", "9.07"}, DateCase{"hh:mmm", "09.мар"}, DateCase{"hh dd mm", "09 05 03"}, DateCase{"Ч:м:с", "9.7.4"},
                       DateCase{"чч:мм", "09.07"}, DateCase{"mmm mmmm", "мар Март"}, DateCase{"ddd dddd", "Чт четверг"},
                       DateCase{"z zzz", "45 045"}, DateCase{"'dd' \"mm\" q к", "dd mm q q"},
                       DateCase{"гг 'г.'", "26 y."} /* letters are replaced before quotes are seen */, DateCase{"ddddd", "05-03-2026"}, DateCase{"x, t", "x, t"}));
