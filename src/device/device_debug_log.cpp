@@ -38,7 +38,8 @@ void MaskTable(SAFEARRAY *table, const TBaseObject &object) {
     if (view.Dims() != 2 || view.ElementType() != VT_VARIANT) return;
     if (view.Lower(1) > kIdRow || view.Upper(1) < kIdRow) return;
     Variant mask = Variant::Str(kSecretMask);
-    for (LONG j = view.Lower(2); j <= view.Upper(2); ++j) {
+    for (std::int64_t column = view.Lower(2); column <= view.Upper(2); ++column) {
+        const LONG j = static_cast<LONG>(column);
         if (!object.IsSettingSecret(TableId(table, j))) continue;
         for (LONG row : kValueRows) {
             if (row < view.Lower(1) || row > view.Upper(1)) continue;
@@ -55,7 +56,8 @@ Variant MaskedSettingsData(const Variant &data, const TBaseObject &object) {
     if (!outer || SafeArrayGetDim(outer) != 1) return copy;
     ArrayView view(outer);
     if (view.ElementType() != VT_VARIANT) return copy;
-    for (LONG i = view.Lower(1); i <= view.Upper(1); ++i) {
+    for (std::int64_t index = view.Lower(1); index <= view.Upper(1); ++index) {
+        LONG i = static_cast<LONG>(index);
         // A ref-free copy of the element: masking never writes through to the host's variables.
         Variant table = Deref(view.Get(i).get());
         if (!table.Array()) continue;

@@ -116,7 +116,9 @@ std::int32_t TBaseDevice::SetSettingsMethod(const Variant &InData) {
     if (!table.Valid() || table.Dims() != 2)
         throw EVariantError(OLESTR("Настройки должны быть переданы двумерным массивом"));
     // Only the ID row (0) and the value row (1) are read; the value is stored as the host gave it.
-    for (LONG j = table.Lower(2); j <= table.Upper(2); ++j) {
+    // The counter is wider than a bound, so a last column at the largest index ends the loop.
+    for (std::int64_t column = table.Lower(2); column <= table.Upper(2); ++column) {
+        const LONG j = static_cast<LONG>(column);
         WideString id = VarToStr(table.Get(0, j));
         if (TSettingStruct *s = FindSetting(id)) s->Value = Deref(table.Get(1, j).get());
     }

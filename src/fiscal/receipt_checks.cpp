@@ -17,7 +17,7 @@ bool RangeSet(std::int32_t min, std::int32_t max) { return min >= 0 && max >= 0;
 bool Outside(std::int32_t value, std::int32_t min, std::int32_t max) { return value < min || value > max; }
 
 // The item the host sees: its text, CR LF, "Позиция в чеке: ", the row number from 1, ") ", name.
-WideString ItemRowDescription(std::int32_t code, LONG row, const WideString &name) {
+WideString ItemRowDescription(std::int32_t code, std::int64_t row, const WideString &name) {
     return GetResultText(code) + OLESTR("\r\nПозиция в чеке: ") + platform::Utf8ToWide(std::to_string(row + 1)) +
            OLESTR(") ") + name;
 }
@@ -26,7 +26,10 @@ WideString ItemRowDescription(std::int32_t code, LONG row, const WideString &nam
 
 std::int32_t TBaseFR::CheckItemRows(const Variant &ItemTable, WideString &ResultDescription) const {
     ArrayView table(ItemTable.Array());
-    for (LONG r = table.Lower(2); r <= table.Upper(2); ++r) {
+    // The row counter is wider than a bound: a table whose last row is at the largest index ends
+    // the loop instead of wrapping around.
+    for (std::int64_t row = table.Lower(2); row <= table.Upper(2); ++row) {
+        const LONG r = static_cast<LONG>(row);
         WideString name;
         std::int32_t code = kResultOk;
         std::int32_t department = 0, tax = -1, tax2 = -1;
@@ -46,7 +49,7 @@ std::int32_t TBaseFR::CheckItemRows(const Variant &ItemTable, WideString &Result
                 code = kTaxOutOfRange;
         }
         if (code != kResultOk) {
-            ResultDescription = ItemRowDescription(code, r, name);
+            ResultDescription = ItemRowDescription(code, row, name);
             return code;
         }
     }
@@ -55,7 +58,8 @@ std::int32_t TBaseFR::CheckItemRows(const Variant &ItemTable, WideString &Result
 
 std::int32_t TBaseFR::CheckPaymentRows(const Variant &PaymentTable, WideString &ResultDescription) const {
     ArrayView table(PaymentTable.Array());
-    for (LONG r = table.Lower(2); r <= table.Upper(2); ++r) {
+    for (std::int64_t row = table.Lower(2); row <= table.Upper(2); ++row) {
+        const LONG r = static_cast<LONG>(row);
         std::int32_t code = kResultOk;
         try {
             std::int32_t paymentType = VarToInt(table.Get(0, r));

@@ -80,6 +80,22 @@ TEST_F(StandardMethodsTest, SetSettingsMatchesIdsCaseInsensitivelySkipsUnknownAn
     EXPECT_EQ(dev->Settings().size(), 5u);
 }
 
+TEST_F(StandardMethodsTest, SetSettingsReadsAColumnAtTheLargestIndexOnce) {
+    constexpr LONG kLast = 0x7FFFFFFF;
+    SAFEARRAYBOUND bounds[2] = {{7, 0}, {1, kLast}};
+    Variant table;
+    table.get().vt = VT_ARRAY | VT_VARIANT;
+    table.get().parray = SafeArrayCreate(VT_VARIANT, 2, bounds);
+    Variant id = Variant::Str(OLESTR("DefaultTimeOut")), value = Variant::Int(45);
+    LONG idIndex[2] = {0, kLast}, valueIndex[2] = {1, kLast};
+    // Windows' own array functions cannot address that element.
+    if (FAILED(SafeArrayPutElement(table.get().parray, idIndex, id.ptr())))
+        GTEST_SKIP() << "this system's arrays cannot address an element at the largest index";
+    SafeArrayPutElement(table.get().parray, valueIndex, value.ptr());
+    EXPECT_TRUE(Succeeded(Call(OLESTR("SetSettings"), VariantArray::Of({table}).ToVariant())));
+    EXPECT_EQ(VarToInt(dev->GetSettingValue(OLESTR("DefaultTimeOut"))), 45);
+}
+
 TEST_F(StandardMethodsTest, SetSettingsAcceptsWhatGetSettingsReturned) {
     dev->SetSettingValue(OLESTR("EventLogEnabled"), Variant::Bool(true));
     PublicCall got = Call(OLESTR("GetSettings"));

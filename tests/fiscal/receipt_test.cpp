@@ -121,6 +121,38 @@ TEST_F(ReceiptChecksTest, ItemTableTooNarrowForTheDepartmentIs1004) {
     EXPECT_EQ(Text(pc), W("Ошибка входных параметров команды\r\nПозиция в чеке: 1) A"));
 }
 
+// A table whose only row sits at the largest index a bound can hold. Windows' own array functions
+// cannot address that element; addressable tells whether the cells went in.
+Variant TableAtLastIndex(ULONG columns, const Cells &cells, bool &addressable) {
+    constexpr LONG kLast = 0x7FFFFFFF;
+    SAFEARRAYBOUND bounds[2] = {{columns, 0}, {1, kLast}};
+    Variant table;
+    table.get().vt = VT_ARRAY | VT_VARIANT;
+    table.get().parray = SafeArrayCreate(VT_VARIANT, 2, bounds);
+    addressable = true;
+    for (const auto &[column, value] : cells) {
+        LONG idx[2] = {column, kLast};
+        Variant copy = value;
+        if (FAILED(SafeArrayPutElement(table.get().parray, idx, copy.ptr()))) addressable = false;
+    }
+    return table;
+}
+
+TEST_F(ReceiptChecksTest, RowsAtTheLargestIndexAreCheckedOnceAndNumberedWithoutWrapping) {
+    bool addressable = false;
+    Variant items = TableAtLastIndex(22, Item("Хлеб", 99), addressable);
+    if (!addressable) GTEST_SKIP() << "this system's arrays cannot address an element at the largest index";
+    PublicCall pc = Call(OLESTR("PrintReceipt"), Receipt(items, TableAtLastIndex(5, Payment(0), addressable),
+                                                         Common(true)));
+    EXPECT_EQ(Code(pc), 3013);
+    EXPECT_EQ(Text(pc), W("Номер отдела вне допустимого диапазона\r\nПозиция в чеке: 2147483648) Хлеб"));
+
+    pc = Call(OLESTR("PrintReceipt"), Receipt(TableAtLastIndex(22, Item("Хлеб", 1), addressable),
+                                              TableAtLastIndex(5, Payment(0), addressable), Common(true)));
+    EXPECT_TRUE(Succeeded(pc));
+    EXPECT_EQ(fr->reached, std::vector<std::string>{"PrintReceipt"});
+}
+
 // ---- table readers ---------------------------------------------------------------------------------
 
 struct TableReaderTest : ::testing::Test {
