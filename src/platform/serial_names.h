@@ -1,6 +1,6 @@
 // How a COM port number names a device. Windows: "\\.\COMn". Linux: the environment variable
 // KESTREL_COMn when set (a full device path, e.g. KESTREL_COM7=/dev/ttyUSB0 or a
-// pseudo-terminal such as /dev/pts/5), otherwise /dev/ttyS(n-1). See src/link/PORTS.md.
+// pseudo-terminal such as /dev/pts/5), otherwise /dev/ttyS(n-1). See README.md, "Serial ports".
 #pragma once
 
 #include <cstdint>
