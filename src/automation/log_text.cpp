@@ -36,8 +36,9 @@ void DimensionText(SAFEARRAY *psa, UINT d, std::vector<LONG> &idx, WideString &o
     ArrayView view(psa);
     LONG lo = view.Lower(d), hi = view.Upper(d);
     out.push_back(OLESTR('('));
-    for (LONG i = lo; i <= hi; ++i) {
-        idx[d - 1] = i;
+    // A 64-bit counter: an array may end at the largest index a LONG can hold.
+    for (std::int64_t i = lo; i <= hi; ++i) {
+        idx[d - 1] = static_cast<LONG>(i);
         if (d == 1) {
             out += VariantToLogText(view.GetAt(idx));
             if (i != hi) out += OLESTR("; ");

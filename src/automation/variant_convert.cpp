@@ -220,7 +220,13 @@ double VarToDouble(const VARIANT &in) { return DoubleOf(Deref(in), "Double"); }
 Currency VarToCurr(const VARIANT &in) {
     Variant d = Deref(in);
     if (d.vt() == VT_CY) return Currency{d.get().cyVal.int64};
-    if (IsOrdinalType(d.vt())) return Currency{OrdinalValue(d.get()) * 10000};
+    if (IsOrdinalType(d.vt())) {
+        const std::int64_t whole = OrdinalValue(d.get());
+        constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / 10000;
+        if (whole > kLimit || whole < -kLimit || (d.vt() == VT_UI8 && d.get().ullVal > static_cast<std::uint64_t>(kLimit)))
+            throw EVariantError(OLESTR("Переполнение при преобразовании в тип (Currency)"));
+        return Currency{whole * 10000};
+    }
     return Currency::FromDouble(DoubleOf(d, "Currency"));
 }
 

@@ -178,6 +178,12 @@ TEST(UsualConversions, NumbersTextsAndBooleans) {
     EXPECT_TRUE(VarToBool(Variant::Str(OLESTR("true"))));
     EXPECT_THROW(VarToInt(Variant::Str(OLESTR("12.5"))), EConvertError);  // the locale's separator only
     EXPECT_THROW(VarToInt(Variant::Null()), EVariantError);
+    Variant huge;
+    huge.get().vt = VT_I8;
+    huge.get().llVal = std::int64_t{1} << 62;
+    EXPECT_THROW(VarToCurr(huge), EVariantError);  // would overflow when scaled by 10000
+    huge.get().llVal = 922337203685477;             // the largest whole amount a currency holds
+    EXPECT_EQ(VarToCurr(huge).scaled, 9223372036854770000);
     EXPECT_EQ(VarToInt(Variant()), 0);
 }
 
