@@ -100,6 +100,18 @@ WideString Pad(int value, int width) {
     return platform::Utf8ToWide(buf);
 }
 
+// "1e+20" and "1e-05" as the host writes them: "1E20" and "1E-5".
+std::string HostExponent(std::string s) {
+    const std::size_t e = s.find('e');
+    if (e == std::string::npos) return s;
+    std::string exponent = s.substr(e + 1);
+    const bool negative = !exponent.empty() && exponent[0] == '-';
+    if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.erase(0, 1);
+    const std::size_t digits = exponent.find_first_not_of('0');
+    exponent = digits == std::string::npos ? "0" : exponent.substr(digits);
+    return s.substr(0, e) + "E" + (negative ? "-" : "") + exponent;
+}
+
 WideString WithLocaleSeparator(std::string s) {
     WideString w = platform::Utf8ToWide(s);
     OLECHAR sep = platform::CurrentLocale().decimalSeparator;
@@ -362,7 +374,7 @@ WideString FloatToStr(double d) {
     if (std::isinf(d)) return d > 0 ? OLESTR("INF") : OLESTR("-INF");
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
-    return WithLocaleSeparator(std::string(buf, r.ptr));
+    return WithLocaleSeparator(HostExponent(std::string(buf, r.ptr)));
 }
 
 WideString FloatToStrShortest(double d) {
@@ -370,7 +382,7 @@ WideString FloatToStrShortest(double d) {
     if (std::isinf(d)) return d > 0 ? OLESTR("INF") : OLESTR("-INF");
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, d);
-    return WithLocaleSeparator(std::string(buf, r.ptr));
+    return WithLocaleSeparator(HostExponent(std::string(buf, r.ptr)));
 }
 
 WideString CurrToStr(Currency c) {

@@ -175,6 +175,9 @@ TEST(UsualConversions, NumbersTextsAndBooleans) {
     EXPECT_EQ(VarToCurr(Variant::Str(OLESTR("12,3456"))).scaled, 123456);
     EXPECT_EQ(VarToCurr(Variant::Double(1.23456)).scaled, 12346);
     EXPECT_EQ(VarToStr(Variant::Double(1.0 / 3)), WideString(OLESTR("0,333333333333333")));
+    EXPECT_EQ(VarToStr(Variant::Double(1e20)), WideString(OLESTR("1E20")));
+    EXPECT_EQ(VarToStr(Variant::Double(-2.5e-5)), WideString(OLESTR("-2,5E-5")));
+    EXPECT_EQ(VariantToLogText(Variant::Double(1e-7)), WideString(OLESTR("1E-7")));
     EXPECT_TRUE(VarToBool(Variant::Str(OLESTR("true"))));
     EXPECT_THROW(VarToInt(Variant::Str(OLESTR("12.5"))), EConvertError);  // the locale's separator only
     EXPECT_THROW(VarToInt(Variant::Null()), EVariantError);
