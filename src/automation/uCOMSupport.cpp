@@ -62,6 +62,18 @@ TMethodStruct &TBaseObject::AddMethod(WideStringView name) {
     return FMethodList.back();
 }
 
+namespace {
+
+// Sets the kind and handler of an entry; the other kind's handler is dropped.
+void SetPublicEntry(TMethodStruct &m, bool isSpecific, TPublicMethod handler) {
+    m.IsPublic = true;
+    m.IsSpecific = isSpecific;
+    m.PublicMethod = std::move(handler);
+    m.PrivateMethod = nullptr;
+}
+
+}  // namespace
+
 void TBaseObject::RegisterPrivateMethod(WideStringView name, TPrivateMethod handler) {
     TMethodStruct &m = AddMethod(name);
     m.IsPublic = false;
@@ -71,19 +83,11 @@ void TBaseObject::RegisterPrivateMethod(WideStringView name, TPrivateMethod hand
 }
 
 void TBaseObject::RegisterPublicMethod(WideStringView name, TPublicMethod handler) {
-    TMethodStruct &m = AddMethod(name);
-    m.IsPublic = true;
-    m.IsSpecific = false;
-    m.PublicMethod = std::move(handler);
-    m.PrivateMethod = nullptr;
+    SetPublicEntry(AddMethod(name), false, std::move(handler));
 }
 
 void TBaseObject::RegisterSpecificMethod(WideStringView name, TPublicMethod handler) {
-    TMethodStruct &m = AddMethod(name);
-    m.IsPublic = true;
-    m.IsSpecific = true;
-    m.PublicMethod = std::move(handler);
-    m.PrivateMethod = nullptr;
+    SetPublicEntry(AddMethod(name), true, std::move(handler));
 }
 
 HRESULT TBaseObject::GetIDsOfNames(REFIID, LPOLESTR *rgszNames, UINT cNames, LCID, DISPID *rgDispId) {
