@@ -1,10 +1,11 @@
 // Host arrays built from the fuzzer's bytes (nested arrays, one to three dimensions, odd lower
-// bounds, every scalar type, strings with line breaks) through the debug log's text form, the
+// bounds, bounds as large as a host can write, every scalar type, strings with line breaks) through the debug log's text form, the
 // element readers and the typed defaults of the receipt tables. Conversions may refuse a value
 // with an exception of the automation family; nothing may crash or read out of bounds.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "automation/array_readers.h"
 #include "automation/errors.h"
@@ -40,21 +41,40 @@ private:
 
 Variant Value(Input &in, int depth);
 
+// Arrays with more elements than this are only filled at their first cells and read through the
+// element readers: their whole log text, or a copy of them, would take the run's time and memory.
+constexpr std::uint64_t kTextBudget = 4096;
+bool largeArrays = false;
+
+// A dimension: small (0 to 3 elements, lower bound -2 to 2) or, when the byte asks for it,
+// as large as a host can write (any count, any lower bound), so creation meets sizes that do
+// not fit and indices near the ends of the LONG range.
+SAFEARRAYBOUND Bound(Input &in, bool mayBeLarge) {
+    const std::uint8_t kind = in.Byte();
+    if (kind < 0xF0 || !mayBeLarge) return {static_cast<ULONG>(kind % 4), static_cast<std::int8_t>(in.Byte()) % 3};
+    const ULONG count = static_cast<ULONG>(in.Int());
+    return {count, kind & 1 ? in.Int() : static_cast<LONG>(in.Byte())};
+}
+
 Variant Array(Input &in, int depth) {
     const UINT dims = 1 + in.Byte() % 3;
     SAFEARRAYBOUND bounds[3];
-    ULONG total = 1;
+    std::uint64_t total = 1;
+    bool large = false;
     for (UINT d = 0; d < dims; ++d) {
-        bounds[d].cElements = in.Byte() % 4;
-        bounds[d].lLbound = static_cast<std::int8_t>(in.Byte()) % 3;
-        total *= bounds[d].cElements;
+        bounds[d] = Bound(in, depth == 0);  // only the outer array: a reader copies a nested one whole
+        total = total > 0xFFFFFFFFull ? total : total * bounds[d].cElements;
+        // The log text walks every index of the outer dimensions even when another one is empty.
+        large = large || bounds[d].cElements > kTextBudget;
     }
     SAFEARRAY *psa = SafeArrayCreate(VT_VARIANT, dims, bounds);
     if (!psa) return Variant();
+    if (large) largeArrays = true;
     void *data = nullptr;
     SafeArrayAccessData(psa, &data);
     auto *cells = static_cast<VARIANT *>(data);
-    for (ULONG i = 0; i < total; ++i) {
+    const std::uint64_t filled = total < kTextBudget ? total : 16;
+    for (std::uint64_t i = 0; i < filled && i < total; ++i) {
         Variant v = Value(in, depth + 1);
         VariantCopy(&cells[i], v.ptr());
     }
@@ -94,16 +114,28 @@ void Guarded(F f) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     Input in(data, size);
+    largeArrays = false;
     Variant v = Value(in, 0);
-    (void)ArrayToLogText(v);
-    (void)VariantToLogText(v);
-    for (LONG i = -1; i < 4; ++i) {
+    if (!largeArrays) {
+        (void)ArrayToLogText(v);
+        (void)VariantToLogText(v);
+    }
+    // Besides the first indices, the array's own last index in each of the first two dimensions.
+    std::vector<LONG> indices = {-1, 0, 1, 2, 3};
+    if (SAFEARRAY *psa = v.Array()) {
+        for (UINT d = 1; d <= 2 && d <= SafeArrayGetDim(psa); ++d) {
+            LONG ub = 0;
+            if (SUCCEEDED(SafeArrayGetUBound(psa, d, &ub))) indices.push_back(ub);
+        }
+    }
+    for (LONG i : indices) {
         Guarded([&] { (void)ArrayGetStr(v, i, OLESTR("d")); });
         Guarded([&] { (void)ArrayGetInt(v, i, 0); });
         Guarded([&] { (void)ArrayGetBool(v, i, false); });
         Guarded([&] { (void)ArrayGetDate(v, i); });
-        Guarded([&] { (void)ArrayGetInt2(v, i, i + 1, 0); });
+        Guarded([&] { (void)ArrayGetInt2(v, i, i, 0); });
     }
+    if (largeArrays) return 0;  // the conversions below copy the whole value first
     for (int code : {3, 5, 6, 7, 11, 256}) Guarded([&] { (void)VarToTypedDefault(v, code, Variant::Int(0)); });
     Guarded([&] { (void)VarToStr(v); });
     Guarded([&] { (void)VarToCurr(v); });

@@ -1,6 +1,7 @@
 // Our implementation of the OLE Automation storage-and-lifetime subset for POSIX systems: BSTR,
 // VARIANT copy and clear, SAFEARRAY of any number of dimensions, GUID creation. Semantics follow
 // the Windows functions of the same names, so the core behaves alike on both systems.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -60,10 +61,29 @@ USHORT FeaturesFor(VARTYPE vt) {
     }
 }
 
-ULONG ElementCount(const SAFEARRAY *psa) {
-    ULONG n = 1;
+// The largest data block of an array here: 256 MiB, far above any table a host or our tools pass
+// (the product's own arrays are the system's, on Windows). A larger array is not created, as the
+// system fails an allocation it cannot make: no array, out of memory.
+constexpr std::uint64_t kMaxArrayBytes = 0x10000000;
+
+// The number of elements, computed in 64 bits. Every array this file creates has passed
+// DataBytes, so the count fits in a ULONG and its bytes in kMaxArrayBytes.
+std::size_t ElementCount(const SAFEARRAY *psa) {
+    std::uint64_t n = 1;
     for (USHORT d = 0; d < psa->cDims; ++d) n *= psa->rgsabound[d].cElements;
-    return n;
+    return static_cast<std::size_t>(n);
+}
+
+// The bytes of the data block of cDims bounds of elements of size bytes each, or 0 when the count
+// does not fit in a ULONG or the block would exceed kMaxArrayBytes; no product can wrap.
+std::uint64_t DataBytes(const SAFEARRAYBOUND *bounds, UINT cDims, ULONG size) {
+    std::uint64_t count = 1;
+    for (UINT d = 0; d < cDims; ++d) {
+        count *= bounds[d].cElements;  // both factors below 2^32: the product fits in 64 bits
+        if (count > 0xFFFFFFFFull) return 0;
+    }
+    const std::uint64_t bytes = (count ? count : 1) * size;
+    return bytes <= kMaxArrayBytes ? bytes : 0;
 }
 
 // Bounds of dimension nDim (1-based, left to right); stored right to left in rgsabound.
@@ -84,7 +104,12 @@ void ClearElement(VARTYPE vt, void *p) {
             *u = nullptr;
             break;
         }
-        case VT_VARIANT: VariantClear(static_cast<VARIANT *>(p)); break;
+        case VT_VARIANT: {
+            // Only read an empty element: untouched pages of a large array stay untouched.
+            auto *v = static_cast<VARIANT *>(p);
+            if (v->vt != VT_EMPTY) VariantClear(v);
+            break;
+        }
         default: break;
     }
 }
@@ -131,7 +156,7 @@ HRESULT ElementPointer(SAFEARRAY *psa, const LONG *rgIndices, void **out) {
 }
 
 SAFEARRAY *AllocArray(VARTYPE vt, UINT cDims) {
-    if (cDims == 0) return nullptr;
+    if (cDims == 0 || cDims > 0xFFFF) return nullptr;
     std::size_t bytes = sizeof(ArrayBlock) + (cDims - 1) * sizeof(SAFEARRAYBOUND);
     auto *block = static_cast<ArrayBlock *>(std::calloc(1, bytes));
     if (!block) return nullptr;
@@ -284,19 +309,17 @@ HRESULT VariantCopyInd(VARIANT *pvarDest, VARIANTARG *pvargSrc) {
 }
 
 SAFEARRAY *SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND *rgsabound) {
-    if (!rgsabound || ElementSize(vt) == 0) return nullptr;
+    if (!rgsabound || ElementSize(vt) == 0 || cDims == 0 || cDims > 0xFFFF) return nullptr;
+    const std::uint64_t bytes = DataBytes(rgsabound, cDims, ElementSize(vt));
+    if (bytes == 0) return nullptr;  // out of memory, as the system reports it: no array
     SAFEARRAY *psa = AllocArray(vt, cDims);
     if (!psa) return nullptr;
     for (UINT d = 0; d < cDims; ++d) psa->rgsabound[cDims - 1 - d] = rgsabound[d];
-    std::size_t count = ElementCount(psa);
-    psa->pvData = std::calloc(count ? count : 1, psa->cbElements);
+    // Zeroed memory is a run of VT_EMPTY variants, empty strings and null interfaces.
+    psa->pvData = std::calloc(static_cast<std::size_t>(bytes), 1);
     if (!psa->pvData) {
         std::free(BlockOf(psa));
         return nullptr;
-    }
-    if (vt == VT_VARIANT) {
-        auto *v = static_cast<VARIANT *>(psa->pvData);
-        for (std::size_t i = 0; i < count; ++i) VariantInit(&v[i]);
     }
     return psa;
 }
@@ -310,10 +333,10 @@ HRESULT SafeArrayDestroy(SAFEARRAY *psa) {
     if (!psa) return S_OK;
     if (psa->cLocks > 0) return DISP_E_ARRAYISLOCKED;
     VARTYPE vt = BlockOf(psa)->vt;
-    ULONG count = ElementCount(psa);
+    const std::size_t count = ElementCount(psa);
     char *p = static_cast<char *>(psa->pvData);
     if (p)
-        for (ULONG i = 0; i < count; ++i) ClearElement(vt, p + static_cast<std::size_t>(i) * psa->cbElements);
+        for (std::size_t i = 0; i < count; ++i) ClearElement(vt, p + i * psa->cbElements);
     FreeArray(psa);
     return S_OK;
 }
@@ -327,7 +350,7 @@ HRESULT SafeArrayCopy(SAFEARRAY *psa, SAFEARRAY **ppsaOut) {
     if (!copy) return E_OUTOFMEMORY;
     std::memcpy(copy->rgsabound, psa->rgsabound, psa->cDims * sizeof(SAFEARRAYBOUND));
     copy->cbElements = psa->cbElements;
-    ULONG count = ElementCount(psa);
+    const std::size_t count = ElementCount(psa);
     copy->pvData = std::calloc(count ? count : 1, copy->cbElements ? copy->cbElements : 1);
     if (!copy->pvData) {
         std::free(BlockOf(copy));
@@ -335,8 +358,8 @@ HRESULT SafeArrayCopy(SAFEARRAY *psa, SAFEARRAY **ppsaOut) {
     }
     const char *src = static_cast<const char *>(psa->pvData);
     char *dst = static_cast<char *>(copy->pvData);
-    for (ULONG i = 0; src && i < count; ++i) {
-        std::size_t off = static_cast<std::size_t>(i) * psa->cbElements;
+    for (std::size_t i = 0; src && i < count; ++i) {
+        const std::size_t off = i * psa->cbElements;
         HRESULT hr = CopyElementInto(vt, dst + off, src + off, psa->cbElements);
         if (FAILED(hr)) {
             SafeArrayDestroy(copy);
