@@ -53,8 +53,7 @@ void DimensionText(SAFEARRAY *psa, UINT d, std::vector<LONG> &idx, WideString &o
 
 WideString VariantToLogText(const VARIANT &v) {
     if (BaseType(v) & VT_ARRAY) return ArrayToLogText(v);
-    const VARIANT *p = &v;
-    while (p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal) p = p->pvarVal;
+    const VARIANT *p = FollowReferences(&v);
     Variant d;
     if (FAILED(VariantCopyInd(d.ptr(), const_cast<VARIANT *>(p)))) return {};
     const VARIANT &x = d.get();
@@ -63,7 +62,7 @@ WideString VariantToLogText(const VARIANT &v) {
         case VT_NULL: return OLESTR("NULL");
         case VT_I2: return platform::Utf8ToWide(std::to_string(x.iVal));
         case VT_I4: return platform::Utf8ToWide(std::to_string(x.lVal));
-        case VT_R4: return FloatToStrShortest(x.fltVal);
+        case VT_R4: return SingleToStrShortest(x.fltVal);
         case VT_R8: return FloatToStrShortest(x.dblVal);
         case VT_CY: return CurrToStr(Currency{x.cyVal.int64});
         case VT_DATE: return DateTimeToStr(x.date);

@@ -2,6 +2,7 @@
 #include "automation/uCOMSupport.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "automation/errors.h"
@@ -109,10 +110,14 @@ HRESULT TBaseObject::GetIDsOfNames(REFIID, LPOLESTR *rgszNames, UINT cNames, LCI
 namespace {
 
 // The argument the host wrote at position i (0 = first), following VT_BYREF|VT_VARIANT chains.
-VARIANT *ArgumentTarget(DISPPARAMS *dp, UINT i) {
-    VARIANT *v = &dp->rgvarg[dp->cArgs - 1 - i];
-    while (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
-    return v;
+VARIANT *ArgumentTarget(DISPPARAMS *dp, UINT i) { return FollowReferences(&dp->rgvarg[dp->cArgs - 1 - i]); }
+
+// Why an argument is refused before any handler runs: a reference chain that does not end (a
+// cycle) or is too long, or a by-reference target the write-back could not fill. Empty when fine.
+WideString ArgumentRefusal(const VARIANT &argument) {
+    if (ReferenceChainTooLong(argument)) return OLESTR("цепочка ссылок слишком длинная или замкнута");
+    if (!CanWriteBackInto(argument)) return OLESTR("тип переменной по ссылке не поддерживается");
+    return {};
 }
 
 // A copy of the argument without indirection; a 16-bit integer becomes 32-bit.
@@ -145,6 +150,16 @@ HRESULT TBaseObject::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags, DISP
     if (!pDispParams || (pDispParams->cArgs > 0 && !pDispParams->rgvarg)) return E_INVALIDARG;
 
     const UINT count = pDispParams->cArgs;
+    for (UINT i = 0; i < count; ++i) {
+        const WideString refusal = ArgumentRefusal(pDispParams->rgvarg[count - 1 - i]);
+        if (refusal.empty()) continue;
+        // Refused before anything runs: the host learns the code and why, nothing was sent.
+        const WideString text = GetResultText(kResultBadParameters) + OLESTR(": ") + refusal + OLESTR(" (аргумент ") +
+                                platform::Utf8ToWide(std::to_string(i + 1)) + OLESTR(")");
+        FillException(pExcepInfo, kResultBadParameters, text, "EVariantError");
+        LogQuietly(OLESTR("EXCEPTION"), text);
+        return DISP_E_EXCEPTION;
+    }
     SAFEARRAY *params = SafeArrayCreateVector(VT_VARIANT, 0, count);
     if (!params) return E_OUTOFMEMORY;
     for (UINT i = 0; i < count; ++i) {
@@ -168,31 +183,34 @@ HRESULT TBaseObject::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags, DISP
         WideString message = ExceptionMessage(e);
         std::string className = ExceptionClassName(e);
         FillException(pExcepInfo, kResultUnknownError, message, className);
-        if (FDebugLogEnabled) {
-            try {
-                WriteDebugLog(OLESTR("EXCEPTION"), platform::Utf8ToWide(className) + OLESTR(": ") + message);
-            } catch (...) {
-            }
-        }
+        LogQuietly(OLESTR("EXCEPTION"), platform::Utf8ToWide(className) + OLESTR(": ") + message);
     } catch (...) {
         hr = DISP_E_EXCEPTION;
         FillException(pExcepInfo, kResultUnknownError, GetResultText(kResultUnknownError), "Exception");
     }
 
     if (hr == S_OK) {
-        WriteBackPlan plan;
-        WideString error;
-        if (PlanWriteBack(pDispParams, params, plan, error)) {
-            ApplyWriteBack(plan);
-            if (pVarResult) VariantCopy(pVarResult, result.ptr());
-        } else {
-            // Nothing was written: the whole call is reported as failed.
-            hr = DISP_E_EXCEPTION;
-            FillException(pExcepInfo, kResultBadParameters, error, "EVariantError");
-        }
+        // The method has run: its result reaches the host even when an output cannot be stored
+        // into the variable the host gave for it (that variable keeps its value; the log says why).
+        std::vector<WriteBackFailure> failures;
+        WriteBackPlan plan = PlanWriteBack(pDispParams, params, failures);
+        ApplyWriteBack(plan);
+        if (pVarResult) VariantCopy(pVarResult, result.ptr());
+        for (const WriteBackFailure &f : failures)
+            LogQuietly(OLESTR("WRITE-BACK"), OLESTR("argument ") + platform::Utf8ToWide(std::to_string(f.argument)) +
+                                                  OLESTR(" not written: ") + f.reason);
     }
     SafeArrayDestroy(params);
     return hr;
+}
+
+void TBaseObject::LogQuietly(WideStringView Name, WideStringView Text) {
+    if (!FDebugLogEnabled) return;
+    try {
+        WriteDebugLog(Name, Text);
+    } catch (...) {
+        // A log that cannot be written never changes what the host is told.
+    }
 }
 
 HRESULT TBaseObject::InvokeMethod(DISPID id, Variant &result, SAFEARRAY *params) {

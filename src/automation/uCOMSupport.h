@@ -125,6 +125,8 @@ private:
     HRESULT InvokeMethod(DISPID id, Variant &result, SAFEARRAY *params);
     HRESULT InvokePublic(const TMethodStruct &m, Variant &result, SAFEARRAY *params, bool logged);
     Variant InvokePrivate(const TMethodStruct &m, SAFEARRAY *params, bool logged);
+    // A debug-log line, written only while the log is on; a failure to write it is swallowed.
+    void LogQuietly(WideStringView Name, WideStringView Text);
 
     std::atomic<ULONG> refCount_{1};
 };

@@ -5,6 +5,28 @@
 
 #include "automation/errors.h"
 
+const VARIANT *FollowReferences(const VARIANT *v) {
+    for (int depth = 0; depth < kMaxReferenceDepth && v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal; ++depth)
+        v = v->pvarVal;
+    return v;
+}
+
+VARIANT *FollowReferences(VARIANT *v) {
+    return const_cast<VARIANT *>(FollowReferences(static_cast<const VARIANT *>(v)));
+}
+
+bool ReferenceChainTooLong(const VARIANT &v) {
+    const VARIANT *end = FollowReferences(&v);
+    return end->vt == (VT_BYREF | VT_VARIANT) && end->pvarVal;
+}
+
+SAFEARRAY *ArrayBehind(const VARIANT &value) {
+    const VARIANT *v = FollowReferences(&value);
+    if (!(v->vt & VT_ARRAY)) return nullptr;
+    if (v->vt & VT_BYREF) return v->pparray ? *v->pparray : nullptr;
+    return v->parray;
+}
+
 Variant::Variant(const Variant &other) {
     VariantInit(&v_);
     VariantCopy(&v_, const_cast<VARIANT *>(&other.v_));
@@ -62,6 +84,13 @@ Variant Variant::Bool(bool b) {
     return r;
 }
 
+Variant Variant::Single(float f) {
+    Variant r;
+    r.v_.vt = VT_R4;
+    r.v_.fltVal = f;
+    return r;
+}
+
 Variant Variant::Double(double d) {
     Variant r;
     r.v_.vt = VT_R8;
@@ -113,13 +142,7 @@ Variant Variant::TakeArray(SAFEARRAY *psa, VARTYPE elementType) {
     return r;
 }
 
-SAFEARRAY *Variant::Array() const {
-    const VARIANT *v = &v_;
-    while (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
-    if (!(v->vt & VT_ARRAY)) return nullptr;
-    if (v->vt & VT_BYREF) return v->pparray ? *v->pparray : nullptr;
-    return v->parray;
-}
+SAFEARRAY *Variant::Array() const { return ArrayBehind(v_); }
 
 VARIANT Variant::Detach() {
     VARIANT out;

@@ -13,6 +13,20 @@
 #include "platform/oleauto.h"
 #include "platform/wide_string.h"
 
+// The most VT_BYREF|VT_VARIANT links followed from one value. A host can build a chain that
+// points back to itself; every place that follows references stops after this many, and the call
+// layer refuses an argument whose chain is longer before any handler runs.
+constexpr int kMaxReferenceDepth = 16;
+
+// The variant at the end of a VT_BYREF|VT_VARIANT chain (a null link ends it), after at most
+// kMaxReferenceDepth links.
+const VARIANT *FollowReferences(const VARIANT *v);
+VARIANT *FollowReferences(VARIANT *v);
+// True when the chain from v does not end within kMaxReferenceDepth links (a cycle, or too long).
+bool ReferenceChainTooLong(const VARIANT &v);
+// The array behind a value (following references), or null when it holds none.
+SAFEARRAY *ArrayBehind(const VARIANT &v);
+
 class Variant {
 public:
     Variant() { VariantInit(&v_); }
@@ -27,6 +41,7 @@ public:
     static Variant I2(std::int16_t i);
     static Variant Byte(std::uint8_t b);
     static Variant Bool(bool b);
+    static Variant Single(float f);
     static Variant Double(double d);
     static Variant Date(double oleDate);
     static Variant Currency(std::int64_t scaled);  // value times 10000

@@ -163,14 +163,12 @@ bool IsNumericType(VARTYPE vt) { return IsOrdinalType(vt) || vt == VT_R4 || vt =
 bool IsStringType(VARTYPE vt) { return vt == VT_BSTR || vt == VT_LPSTR || vt == VT_LPWSTR; }
 
 VARTYPE BaseType(const VARIANT &v) {
-    const VARIANT *p = &v;
-    while (p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal) p = p->pvarVal;
+    const VARIANT *p = FollowReferences(&v);
     return static_cast<VARTYPE>(p->vt & ~VT_BYREF);
 }
 
 Variant Deref(const VARIANT &v) {
-    const VARIANT *p = &v;
-    while (p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal) p = p->pvarVal;
+    const VARIANT *p = FollowReferences(&v);
     Variant out;
     if (FAILED(VariantCopyInd(out.ptr(), const_cast<VARIANT *>(p)))) CannotConvert(p->vt, "Variant");
     return out;
@@ -377,13 +375,22 @@ WideString FloatToStr(double d) {
     return WithLocaleSeparator(HostExponent(std::string(buf, r.ptr)));
 }
 
-WideString FloatToStrShortest(double d) {
+namespace {
+
+template <class Real>
+WideString ShortestText(Real d) {
     if (std::isnan(d)) return OLESTR("NAN");
     if (std::isinf(d)) return d > 0 ? OLESTR("INF") : OLESTR("-INF");
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, d);
     return WithLocaleSeparator(HostExponent(std::string(buf, r.ptr)));
 }
+
+}  // namespace
+
+WideString FloatToStrShortest(double d) { return ShortestText(d); }
+
+WideString SingleToStrShortest(float f) { return ShortestText(f); }
 
 WideString CurrToStr(Currency c) {
     std::int64_t whole = c.scaled / 10000, frac = c.scaled % 10000;

@@ -53,6 +53,8 @@ std::optional<double> TryStrToDateTime(WideStringView text);
 WideString FloatToStr(double d);
 // The shortest text that reads back as the same double, with the locale's separator.
 WideString FloatToStrShortest(double d);
+// The shortest text that reads back as the same single: 0.1f is "0,1", not its double's digits.
+WideString SingleToStrShortest(float f);
 WideString CurrToStr(Currency c);
 // The locale's short date, and the time when it is not midnight: "13.12.2026 09:05:00".
 WideString DateTimeToStr(double oleDate);

@@ -1,5 +1,6 @@
 // Write-back: the element of each argument goes back into the host's variable. A plain variant
-// receives a copy; a by-reference target receives the value converted to its base type.
+// receives a copy; a by-reference target receives the value converted to its base type, one of
+// the types IsStoredByReference lists.
 #include "automation/write_back.h"
 
 #include "automation/errors.h"
@@ -8,9 +9,13 @@
 
 namespace {
 
-VARIANT *Follow(VARIANT *v) {
-    while (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
-    return v;
+bool IsStoredByReference(VARTYPE base) {
+    switch (base) {
+        case VT_I2: case VT_UI2: case VT_I4: case VT_UI4: case VT_R4: case VT_R8: case VT_DATE: case VT_CY:
+        case VT_BSTR: case VT_DISPATCH: case VT_BOOL: case VT_UI1:
+            return true;
+        default: return false;
+    }
 }
 
 // The element converted to the base type of a by-reference target, as a variant of that type.
@@ -28,12 +33,7 @@ Variant Converted(VARTYPE base, const Variant &e) {
             r.get().vt = base;
             return r;
         }
-        case VT_R4: {
-            Variant r;
-            r.get().vt = VT_R4;
-            r.get().fltVal = static_cast<float>(VarToDouble(e));
-            return r;
-        }
+        case VT_R4: return Variant::Single(static_cast<float>(VarToDouble(e)));
         case VT_R8: return Variant::Double(VarToDouble(e));
         case VT_DATE: return Variant::Date(VarToDateTime(e));
         case VT_CY: return Variant::Currency(VarToCurr(e).scaled);
@@ -86,13 +86,19 @@ void StoreThrough(VARIANT *target, Variant &value) {
 
 }  // namespace
 
-bool PlanWriteBack(DISPPARAMS *dp, SAFEARRAY *params, WriteBackPlan &plan, WideString &error) {
-    plan.clear();
+bool CanWriteBackInto(const VARIANT &argument) {
+    const VARIANT *target = FollowReferences(&argument);
+    if (!(target->vt & VT_BYREF) || !target->byref) return true;
+    return IsStoredByReference(static_cast<VARTYPE>(target->vt & ~VT_BYREF));
+}
+
+WriteBackPlan PlanWriteBack(DISPPARAMS *dp, SAFEARRAY *params, std::vector<WriteBackFailure> &failures) {
+    WriteBackPlan plan;
     ArrayView view(params);
     const UINT count = dp->cArgs;
     for (UINT i = 0; i < count; ++i) {
         WriteBackItem item;
-        item.target = Follow(&dp->rgvarg[count - 1 - i]);
+        item.target = FollowReferences(&dp->rgvarg[count - 1 - i]);
         Variant element = view.Get(static_cast<LONG>(i));
         if (!(item.target->vt & VT_BYREF)) {
             item.value = std::move(element);
@@ -101,14 +107,13 @@ bool PlanWriteBack(DISPPARAMS *dp, SAFEARRAY *params, WriteBackPlan &plan, WideS
             try {
                 item.value = Converted(static_cast<VARTYPE>(item.target->vt & ~VT_BYREF), element);
             } catch (const std::exception &e) {
-                error = ExceptionMessage(e);
-                plan.clear();
-                return false;
+                failures.push_back({i, ExceptionMessage(e)});
+                continue;
             }
         }
         plan.push_back(std::move(item));
     }
-    return true;
+    return plan;
 }
 
 void ApplyWriteBack(WriteBackPlan &plan) {

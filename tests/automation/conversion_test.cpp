@@ -63,6 +63,8 @@ TEST(LogText, ScalarsByType) {
         {Variant::Int(120), OLESTR("120")},
         {Variant::Double(1.5), OLESTR("1,5")},
         {Variant::Double(0.1), OLESTR("0,1")},
+        {Variant::Single(0.1f), OLESTR("0,1")},  // the single's own shortest form, not its double's digits
+        {Variant::Single(-16777216.0f), OLESTR("-16777216")},
         {Variant::Currency(123400), OLESTR("12,34")},
         {Variant::Str(OLESTR("a\r\nb")), OLESTR("'a\\nb'")},
         {Variant::Bool(true), OLESTR("True")},

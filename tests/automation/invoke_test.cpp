@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "automation/array_readers.h"
+#include "automation/errors.h"
+#include "automation/log_text.h"
 #include "automation/result_codes.h"
 #include "automation/variant_convert.h"
 #include "host_call/host_call.h"
@@ -214,24 +216,136 @@ TEST_F(InvokeTest, RefusedDispidsAndFlags) {
     EXPECT_EQ(obj->publicCalls, 1);
 }
 
-TEST_F(InvokeTest, WriteBackIntoUnlistedTypeFailsTheCallAndTouchesNothing) {
-    obj->nextOut = Variant::Int(1);
-    HostArgs args;
-    args.Value(Variant());
-    VARIANT &out = args.ByRef(Variant::Str(OLESTR("keep")));
-    // A by-reference VT_I8 target is not in the write-back table.
-    static LONGLONG wide = 5;
+// A raw by-reference argument: vt is VT_BYREF or'ed with the type, p the host's storage.
+Variant ByRefTo(VARTYPE vt, void *p) {
     VARIANT ref;
     VariantInit(&ref);
-    ref.vt = VT_BYREF | VT_I8;
-    ref.pllVal = &wide;
-    args.Value(Variant(ref));
+    ref.vt = static_cast<VARTYPE>(VT_BYREF | vt);
+    ref.byref = p;
+    return Variant(ref);  // copies the reference, not what it points to
+}
+
+bool StartsWith(const WideString &text, const OLECHAR *prefix) { return text.rfind(prefix, 0) == 0; }
+
+TEST_F(InvokeTest, ByReferenceTargetOfAnUnstorableTypeRefusesTheCallBeforeTheHandler) {
+    static LONGLONG wide = 5;
+    SAFEARRAY *typed = SafeArrayCreateVector(VT_I4, 0, 3);
+    struct Case {
+        const char *what;
+        Variant in, timeOut;
+    };
+    const Case cases[] = {
+        {"TimeOut as a by-reference 64-bit integer", Variant(), ByRefTo(VT_I8, &wide)},
+        {"InData as a by-reference typed array", ByRefTo(VT_ARRAY | VT_I4, &typed), Variant::Int(0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HostArgs args;
+        args.Value(c.in);
+        VARIANT &out = args.ByRef(Variant::Str(OLESTR("keep")));
+        args.Value(c.timeOut);
+        HostCallResult r = CallByName(obj, OLESTR("DoWork"), args);
+        EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(r.excepScode, 1004);
+        EXPECT_TRUE(StartsWith(r.excepDescription, OLESTR("Ошибка входных параметров команды: ")));
+        EXPECT_EQ(obj->publicCalls, 0);  // nothing ran, nothing was sent
+        EXPECT_EQ(out.vt, VT_BSTR);
+        EXPECT_TRUE(r.result.IsEmpty());
+    }
+    SafeArrayDestroy(typed);
+}
+
+TEST_F(InvokeTest, OutputThatCannotBeStoredLeavesItsVariableAndKeepsTheResult) {
+    // The method ran (a receipt printed): its result reaches the host although the output array
+    // cannot go into a by-reference integer; that variable keeps its value, the others are written.
+    obj->nextOut = VariantArray::Of({Variant::Int(1), Variant::Int(2)}).ToVariant();
+    LONG number = 77;
+    HostArgs args;
+    VARIANT &in = args.ByRef(Variant::Str(OLESTR("in")));
+    args.Value(ByRefTo(VT_I4, &number));
+    args.Value(Variant::Int(0));
     HostCallResult r = CallByName(obj, OLESTR("DoWork"), args);
-    EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
-    EXPECT_EQ(r.excepScode, 1004);
-    EXPECT_EQ(r.excepDescription, WideString(OLESTR("Ошибка входных параметров команды")));
-    EXPECT_EQ(out.vt, VT_BSTR);
-    EXPECT_TRUE(r.result.IsEmpty());
+    EXPECT_EQ(r.hr, S_OK);
+    EXPECT_EQ(obj->publicCalls, 1);
+    EXPECT_TRUE(VarToBool(r.result));
+    EXPECT_EQ(number, 77);
+    EXPECT_EQ(VarToStr(Variant(in)), WideString(OLESTR("in")));
+
+    // A failed call keeps its result False just the same.
+    obj->nextCode = 3001;
+    HostArgs failing;
+    failing.Value(Variant()).Value(ByRefTo(VT_I4, &number)).Value(Variant::Int(0));
+    r = CallByName(obj, OLESTR("DoWork"), failing);
+    EXPECT_EQ(r.hr, S_OK);
+    EXPECT_EQ(r.result.vt(), VT_BOOL);
+    EXPECT_FALSE(VarToBool(r.result));
+}
+
+// A chain of VT_BYREF|VT_VARIANT links ending at a value; links[0] is what the host passes.
+struct ReferenceChain {
+    std::vector<VARIANT> links;
+    Variant end = Variant::Int(5);
+    explicit ReferenceChain(std::size_t count) : links(count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            VariantInit(&links[i]);
+            links[i].vt = VT_BYREF | VT_VARIANT;
+            links[i].pvarVal = i + 1 < count ? &links[i + 1] : end.ptr();
+        }
+    }
+    void CloseIntoCycle() { links.back().pvarVal = &links.front(); }
+    const VARIANT &Head() const { return links.front(); }
+};
+
+TEST_F(InvokeTest, ReferenceCyclesAndOverlongChainsAreRefusedBeforeAnyHandler) {
+    ReferenceChain self(1), pair(2), longest(kMaxReferenceDepth), tooLong(kMaxReferenceDepth + 1);
+    self.CloseIntoCycle();
+    pair.CloseIntoCycle();
+    struct Case {
+        const char *what;
+        const ReferenceChain &chain;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a variant pointing to itself", self, true},
+        {"two variants pointing to each other", pair, true},
+        {"the longest chain followed", longest, false},
+        {"one link more", tooLong, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const OLECHAR *method : {OLESTR("DoWork"), OLESTR("Init")}) {
+            obj->publicCalls = 0;
+            HostArgs args;
+            args.Value(Variant()).Value(Variant()).Value(Variant(c.chain.Head()));
+            HostCallResult r = CallByName(obj, method, args);
+            if (c.refused) {
+                EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+                EXPECT_EQ(r.excepScode, 1004);
+                EXPECT_EQ(obj->publicCalls, 0);
+            } else {
+                EXPECT_EQ(r.hr, S_OK);
+            }
+        }
+    }
+    EXPECT_EQ(obj->lastTimeOut, 5);  // read through the longest chain
+}
+
+TEST(ReferenceChains, EveryReaderStopsAtACycle) {
+    ReferenceChain cycle(2);
+    cycle.CloseIntoCycle();
+    const VARIANT &v = cycle.Head();
+    EXPECT_TRUE(ReferenceChainTooLong(v));
+    EXPECT_EQ(ArrayBehind(v), nullptr);
+    EXPECT_EQ(Variant(v).Array(), nullptr);
+    EXPECT_EQ(BaseType(v), VT_VARIANT);
+    EXPECT_THROW(Deref(v), EVariantError);
+    EXPECT_THROW(VarToInt(v), EVariantError);
+    EXPECT_THROW(VarToStr(v), EVariantError);
+    EXPECT_TRUE(VariantToLogText(v).empty());
+    // Inside an array the host passes, the element is refused by the reader, not followed forever.
+    Variant in = VariantArray::Of({Variant(v)}).ToVariant();
+    EXPECT_THROW(ArrayGetInt(in, 0, 0), EVariantError);
+    EXPECT_EQ(ArrayToLogText(in), WideString(OLESTR("[()]")));
 }
 
 }  // namespace
