@@ -8,18 +8,6 @@
 
 namespace templates {
 
-namespace {
-
-SAFEARRAY *ArrayOf(const VARIANT &value) {
-    const VARIANT *v = &value;
-    while (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
-    if (!(v->vt & VT_ARRAY)) return nullptr;
-    if (v->vt & VT_BYREF) return v->pparray ? *v->pparray : nullptr;
-    return v->parray;
-}
-
-}  // namespace
-
 TTemplateArray::TTemplateArray(const VARIANT &value, const char *level, int minColumns) : level_(level) {
     Open(value, minColumns);
 }
@@ -30,7 +18,7 @@ TTemplateArray::TTemplateArray(Variant &&value, const char *level, int minColumn
 }
 
 void TTemplateArray::Open(const VARIANT &value, int minColumns) {
-    psa_ = ArrayOf(value);
+    psa_ = ArrayBehind(value);
     if (!psa_) Fail("не массив");
     const ArrayView view(psa_);
     if (view.Dims() != 2) Fail("не двумерный массив");

@@ -73,9 +73,11 @@ int IntEntry(const TFormatEntries &entries, const OLECHAR *latin, const OLECHAR 
     return -1;
 }
 
+// A text entry: the Latin one when present, even empty (an empty NDS= means no replacement);
+// its Cyrillic twin only when the Latin entry is absent.
 WideString TextEntry(const TFormatEntries &entries, const OLECHAR *latin, const OLECHAR *cyrillic) {
     auto text = entries.Find(latin);
-    if (!text || text->empty()) text = entries.Find(cyrillic);
+    if (!text) text = entries.Find(cyrillic);
     return text.value_or(WideString());
 }
 

@@ -48,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{3.14159, "ND=8;NFD=2;NLZ=1;NDS=,", "00003,14", "00003,14"},
                       NumberCase{3.14159, "nd=8;nfd=2;nds=-", "    3-14", "    3-14"},
                       NumberCase{3.14159, "ЧЦ=6;ЧДЦ=1;ЧВН=;ЧРД=:", "0003:1", "0003:1"},
+                      NumberCase{3.14159, "NFD=2;NDS=;ЧРД=:", "3.14", "3,14"},  // an empty NDS hides its twin
+                      NumberCase{3.14159, "NFD=2;ЧРД=:", "3:14", "3:14"},        // the twin when NDS is absent
                       NumberCase{3.14159, "ND=x;ЧЦ=5;NFD=1", "  3.1", "  3,1"},  // twin when not an integer
                       NumberCase{5, "EXPR=V*2;NFD=0", "10", "10"},
                       NumberCase{5, "EXPR=V*2", "5", "5"},  // no width or decimals: the text before EXPR
@@ -129,7 +131,9 @@ TEST(DatePattern, FieldFormatting) {
     v.Kind = TTypedValue::tvDate;
     v.Number = Date(2026, 12, 31, 23, 59);
     EXPECT_EQ(U8(FormatParameterValue(v, ftDateTime, OLESTR("DF=yyyy"))), "2026");
-    EXPECT_EQ(U8(FormatParameterValue(v, ftDateTime, OLESTR("DF=;ДФ=дд"))), "31");
+    EXPECT_EQ(U8(FormatParameterValue(v, ftDateTime, OLESTR("ДФ=дд"))), "31");
+    // A Latin entry present but empty hides its twin: no pattern, the value's own text.
+    EXPECT_EQ(U8(FormatParameterValue(v, ftDateTime, OLESTR("DF=;ДФ=дд"))), "31.12.2026 23:59:00");
     EXPECT_EQ(U8(FormatParameterValue(v, ftDateTime, OLESTR("X=1"))), "31.12.2026 23:59:00");
     v = ConvertTextByType(OLESTR("01.02.2026"), ftDateTime);  // a text is read in the date format
     EXPECT_EQ(U8(FormatParameterValue(v, ftDateTime, OLESTR("DF=mm/yyyy"))), "02.2026");
