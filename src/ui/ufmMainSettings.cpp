@@ -1,0 +1,138 @@
+// The registrar page: reading and saving its boxes, the connection test and the buttons'
+// connect -> mode -> dialog -> disconnect sequence.
+#include "ui/ufmMainSettings.h"
+
+#include "automation/variant_convert.h"
+
+namespace {
+
+WideString Trimmed(const WideString &text) {
+    const std::size_t first = text.find_first_not_of(OLESTR(" \t"));
+    if (first == WideString::npos) return {};
+    return text.substr(first, text.find_last_not_of(OLESTR(" \t")) - first + 1);
+}
+
+// A digits box as a number; 0 when it holds none.
+std::int32_t BoxNumber(const WideString &text) {
+    const WideString t = Trimmed(text);
+    if (t.empty() || t.size() > 9) return 0;
+    std::int32_t n = 0;
+    for (OLECHAR c : t) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+const OLECHAR kNoAddress[] = OLESTR("Не указан IP адрес");
+const OLECHAR kNoPort[] = OLESTR("Не указан TCP порт");
+const OLECHAR kClockQuestion[] = OLESTR("Дата и время ФР будут синхронизированы с компьютером. Продолжить?");
+
+}  // namespace
+
+const std::vector<std::int32_t> TfrmSettings::BaudRates = {2400, 4800, 9600, 19200, 38400, 57600, 115200};
+
+// The page writes all six when it saves; buffering all six lets Cancel bring every one back.
+const std::vector<WideString> TfrmSettings::ButtonSettings = {
+    OLESTR("PortNumber"), OLESTR("BaudRate"), OLESTR("ConnectPassword"),
+    OLESTR("ConnectionType"), OLESTR("IPAddress"), OLESTR("TCPPort")};
+
+TfrmSettings::TfrmSettings(TRegistrarOperations &ADriver, TSettingsPageView &AView, TPortSource Ports,
+                           std::function<void()> PortStatesChanged)
+    : TfrmBaseSettings(ADriver.Device(), AView), FDriver(ADriver), FView(AView),
+      FPortBox(std::move(Ports), std::move(PortStatesChanged)) {}
+
+bool TfrmSettings::DigitKey(OLECHAR Key) { return (Key >= '0' && Key <= '9') || Key == 8; }
+
+void TfrmSettings::OnReadSettings() {
+    const std::int32_t type = FDeviceManager.GetSettingValueInt(OLESTR("ConnectionType"));
+    ConnectionIndex = type == 0 || type == 1 ? type : -1;
+    IPAddress = FDeviceManager.GetSettingValueStr(OLESTR("IPAddress"));
+    TCPPort = FDeviceManager.GetSettingValueStr(OLESTR("TCPPort"));
+    Password = FDeviceManager.GetSettingValueStr(OLESTR("ConnectPassword"));
+    FPortBox.SetPortNumber(FDeviceManager.GetSettingValueInt(OLESTR("PortNumber")));
+    const std::int32_t baud = FDeviceManager.GetSettingValueInt(OLESTR("BaudRate"));
+    for (std::size_t i = 0; i < BaudRates.size(); ++i)
+        if (BaudRates[i] == baud) {
+            BaudIndex = static_cast<int>(i);
+            break;
+        }
+    FView.ShowLocalPanel(ConnectionIndex == 0);
+    FView.ContentChanged();
+}
+
+bool TfrmSettings::NetworkBoxesFilled() {
+    if (ConnectionIndex != 1) return true;
+    if (Trimmed(IPAddress).empty()) {
+        FView.ShowMessage(mtError, kNoAddress);
+        return false;
+    }
+    if (Trimmed(TCPPort).empty()) {
+        FView.ShowMessage(mtError, kNoPort);
+        return false;
+    }
+    return true;
+}
+
+void TfrmSettings::OnSaveSettings(bool &AllowColse) { AllowColse = NetworkBoxesFilled(); }
+
+void TfrmSettings::OnSaveSettings() {
+    if (ConnectionIndex >= 0) FDeviceManager.SetSettingValue(OLESTR("ConnectionType"), Variant::Int(ConnectionIndex));
+    if (const std::int32_t port = FPortBox.PortNumber(); port > 0)
+        FDeviceManager.SetSettingValue(OLESTR("PortNumber"), Variant::Int(port));
+    if (BaudIndex >= 0 && static_cast<std::size_t>(BaudIndex) < BaudRates.size())
+        FDeviceManager.SetSettingValue(OLESTR("BaudRate"), Variant::Int(BaudRates[BaudIndex]));
+    FDeviceManager.SetSettingValue(OLESTR("ConnectPassword"), Variant::Str(Password));
+    FDeviceManager.SetSettingValue(OLESTR("IPAddress"), Variant::Str(IPAddress));
+    FDeviceManager.SetSettingValue(OLESTR("TCPPort"), Variant::Int(BoxNumber(TCPPort)));
+}
+
+void TfrmSettings::Shown() { ConnectionChanged(ConnectionIndex); }
+
+void TfrmSettings::ConnectionChanged(int Index) {
+    ConnectionIndex = Index;
+    FView.ShowLocalPanel(Index == 0);
+    if (Index == 0) FPortBox.Shown();
+}
+
+std::int32_t TfrmSettings::TestConnection() {
+    WideString description;
+    std::int32_t code = 0;
+    {
+        TBusyCursor busy(FView);
+        code = ConnectionIndex == 1
+                   ? FDriver.TestConnection(IPAddress, BoxNumber(TCPPort), Password, description)
+                   : FDriver.TestConnection(FPortBox.PortNumber(),
+                                            BaudIndex >= 0 ? BaudRates[static_cast<std::size_t>(BaudIndex)] : 0,
+                                            Password, description);
+    }
+    FView.ShowMessage(code == 0 ? mtInformation : mtError, description);
+    return code;
+}
+
+template <class Action>
+void TfrmSettings::WithDevice(bool ProgrammingMode, Action action) {
+    if (!NetworkBoxesFilled()) return;
+    std::int32_t code = EnableDevice(ButtonSettings);
+    if (code == 0 && ProgrammingMode) code = FDriver.EnterMode(kProgrammingMode);
+    if (code == 0) {
+        code = action();
+        if (ProgrammingMode) FDriver.ExitMode();
+    }
+    DisableDevice();
+    if (code != 0) FView.ShowMessage(mtError, FDriver.GetDriverResultDescription(code));
+}
+
+void TfrmSettings::OpenDialog(TPageDialog Dialog) {
+    WithDevice(Dialog != pdReports, [&] {
+        FView.SetBusyCursor(false);  // the dialog shows its own cursor while it works
+        FView.RunDialog(Dialog, FDriver);
+        FView.SetBusyCursor(true);
+        return std::int32_t{0};
+    });
+}
+
+void TfrmSettings::SynchronizeClock(double Now) {
+    if (!FView.AskYesNo(kClockQuestion)) return;
+    WithDevice(true, [&] { return FDriver.SetDateTime(Now); });
+}
