@@ -37,11 +37,6 @@ public:
     std::int32_t TestConnection(std::int32_t Port, std::int32_t Baud, const WideString &Password,
                                 WideString &ResultDescription) override;
 
-    std::int32_t XReport() override;
-    std::int32_t ZReport() override;
-    std::int32_t PrintExtReportDate(double BeginDate, double EndDate, bool Extended) override;
-    std::int32_t PrintExtReportNumber(std::int32_t BeginNum, std::int32_t EndNum, bool Extended) override;
-    std::int32_t SetDateTime(double FPDate) override;
 
 private:
     TDriver &FDriver;

@@ -47,6 +47,16 @@ private:
     TBaseDevice &device_;
 };
 
+// The text of a failed enable. A description that only repeats the common text of the code
+// gives way to the device's own text of it (a registrar's extended error is described by the
+// registrar), read while the device still holds it.
+WideString EnableFailureText(TBaseDevice &device, std::int32_t code, const WideString &description) {
+    if (code == kResultOk) return {};
+    if (!description.empty() && description != GetResultText(code)) return description;
+    const WideString own = device.GetDriverResultDescription(code);
+    return own.empty() ? GetResultText(code, description) : own;
+}
+
 }  // namespace
 
 const WideStringView TfrmCommonSettings::TabsHint = OLESTR("Настройка параметров и подробная информация о драйвере");
@@ -137,7 +147,7 @@ WideString TfrmCommonSettings::RunDeviceTest() {
         } else {
             WideString description;
             const std::int32_t code = FDeviceManager.Enable(description);
-            text = GetResultText(code, description);
+            text = EnableFailureText(FDeviceManager, code, description);
             failed = code != kResultOk;
             if (!failed) {
                 text.clear();

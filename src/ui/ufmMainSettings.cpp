@@ -119,8 +119,11 @@ void TfrmSettings::WithDevice(bool ProgrammingMode, Action action) {
         code = action();
         if (ProgrammingMode) FDriver.ExitMode();
     }
+    // The text is taken while the registrar object still exists: an extended error's text is the
+    // registrar's own, kept by that object until the disconnect frees it.
+    const WideString text = code != 0 ? FDriver.GetDriverResultDescription(code) : WideString();
     DisableDevice();
-    if (code != 0) FView.ShowMessage(mtError, FDriver.GetDriverResultDescription(code));
+    if (code != 0) FView.ShowMessage(mtError, text);
 }
 
 void TfrmSettings::OpenDialog(TPageDialog Dialog) {
