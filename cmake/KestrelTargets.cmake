@@ -33,10 +33,14 @@ function(kestrel_warnings target)
   target_compile_options(${target} PRIVATE ${KESTREL_OWN_WARNINGS})
 endfunction()
 
-# kestrel_library(<name> DEPS <targets...>): a static library of the current source folder.
+# kestrel_library(<name> DEPS <targets...> [EXCLUDE <files...>]): a static library of the current
+# source folder, without the files named after EXCLUDE (relative to the folder).
 function(kestrel_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   kestrel_sources(srcs "${CMAKE_CURRENT_SOURCE_DIR}")
+  foreach(f IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM srcs "${CMAKE_CURRENT_SOURCE_DIR}/${f}")
+  endforeach()
   if(NOT srcs)
     # A folder with headers only (or none yet) still gives its dependants the include path.
     add_library(${name} INTERFACE)

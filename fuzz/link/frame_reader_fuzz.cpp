@@ -12,7 +12,7 @@
 namespace {
 
 // The input as a line: each read takes the next bytes, and fails at the end.
-class BytesLine final : public linkio::FrameLine {
+class BytesLine final : public linkv3::FrameLine {
 public:
     BytesLine(const std::uint8_t *data, std::size_t size) : p_(data), end_(data + size) {}
     bool ReadFirstByte(std::uint8_t &value, std::uint32_t) override { return Next(value); }
@@ -38,12 +38,12 @@ void Check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    frame::Decoder decoder;
+    linkv3::Decoder decoder;
     for (std::size_t i = 0; i < size; ++i) {
-        if (decoder.Feed(data[i]) != frame::Decoder::Status::Frame) continue;
+        if (decoder.Feed(data[i]) != linkv3::Decoder::Status::Frame) continue;
         Check(decoder.Body().size() == decoder.Length());
         std::string again;
-        Check(frame::Unstuff(frame::Build(decoder.Body(), decoder.Id()).substr(4), again));
+        Check(linkv3::Unstuff(linkv3::Build(decoder.Body(), decoder.Id()).substr(4), again));
         again.pop_back();  // the checksum
         Check(again == decoder.Body());
     }
@@ -52,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     while (!line.AtEnd()) {
         std::uint8_t id = 0;
         std::string body;
-        const std::int32_t code = linkio::ReadFrame(line, 15000, id, body);
+        const std::int32_t code = linkv3::ReadFrame(line, 15000, id, body);
         Check(code == 0 || code == 1011 || code == 1014 || code == 3781);
-        if (code == 0) Check(!body.empty() && body.size() <= frame::kMaxBody);
+        if (code == 0) Check(!body.empty() && body.size() <= linkv3::kMaxBody);
         if (code == 1011) break;
     }
     return 0;

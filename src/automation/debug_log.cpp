@@ -2,6 +2,7 @@
 // written in code page 1251 with CR LF, the file opened and closed again for every line.
 #include "automation/errors.h"
 #include "automation/uCOMSupport.h"
+#include "common/log_stamp.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/files.h"

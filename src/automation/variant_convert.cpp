@@ -142,7 +142,7 @@ bool ValidDate(int y, int m, int d) {
 
 }  // namespace
 
-Currency Currency::FromDouble(double d) {
+Currency DoubleToCurr(double d) {
     double scaled = RoundHalfEven(d * 10000.0);
     if (!(std::fabs(scaled) < 9.2e18)) throw EVariantError(OLESTR("Переполнение при преобразовании в тип (Currency)"));
     return Currency{static_cast<std::int64_t>(scaled)};
@@ -237,7 +237,7 @@ Currency VarToCurr(const VARIANT &in) {
             throw EVariantError(OLESTR("Переполнение при преобразовании в тип (Currency)"));
         return Currency{whole * 10000};
     }
-    return Currency::FromDouble(DoubleOf(d, "Currency"));
+    return DoubleToCurr(DoubleOf(d, "Currency"));
 }
 
 double VarToDateTime(const VARIANT &in) {
@@ -392,19 +392,6 @@ WideString FloatToStrShortest(double d) { return ShortestText(d); }
 
 WideString SingleToStrShortest(float f) { return ShortestText(f); }
 
-WideString CurrToStr(Currency c) {
-    std::int64_t whole = c.scaled / 10000, frac = c.scaled % 10000;
-    std::string s = (c.scaled < 0 && whole == 0 ? "-" : "") + std::to_string(whole);
-    if (frac != 0) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "%04lld", static_cast<long long>(frac < 0 ? -frac : frac));
-        std::string f = buf;
-        while (!f.empty() && f.back() == '0') f.pop_back();
-        s += "." + f;
-    }
-    return WithLocaleSeparator(s);
-}
-
 WideString DateTimeToStr(double oleDate) {
     platform::LocalTime t = platform::OleDateToLocalTime(oleDate);
     const platform::LocaleFormat &loc = platform::CurrentLocale();
@@ -422,13 +409,4 @@ WideString DateTimeToStr(double oleDate) {
         out += Pad(t.hour, 2) + loc.timeSeparator + Pad(t.minute, 2) + loc.timeSeparator + Pad(t.second, 2);
     }
     return out;
-}
-
-WideString LogDateStamp(const platform::LocalTime &t) {
-    return Pad(t.year, 4) + OLESTR(".") + Pad(t.month, 2) + OLESTR(".") + Pad(t.day, 2);
-}
-
-WideString LogTimeStamp(const platform::LocalTime &t) {
-    return LogDateStamp(t) + OLESTR(" ") + Pad(t.hour, 2) + OLESTR(":") + Pad(t.minute, 2) + OLESTR(":") +
-           Pad(t.second, 2) + OLESTR(".") + Pad(t.millisecond, 3);
 }

@@ -8,18 +8,9 @@
 #include <optional>
 
 #include "automation/variant.h"
+#include "common/currency.h"
 #include "platform/clock.h"
 #include "platform/wide_string.h"
-
-// A fixed-point amount with four decimals, held as the value times 10000.
-struct Currency {
-    std::int64_t scaled = 0;
-    static Currency FromScaled(std::int64_t s) { return Currency{s}; }
-    // Rounded half to even to four decimals.
-    static Currency FromDouble(double d);
-    double ToDouble() const { return static_cast<double>(scaled) / 10000.0; }
-    friend bool operator==(Currency a, Currency b) { return a.scaled == b.scaled; }
-};
 
 // VT_I2, VT_I4, VT_BOOL, VT_I1, VT_UI1, VT_UI2, VT_UI4, VT_I8, VT_UI8: the ordinal types.
 bool IsOrdinalType(VARTYPE vt);
@@ -36,6 +27,8 @@ std::int64_t VarToInt64(const VARIANT &v);
 bool VarToBool(const VARIANT &v);
 double VarToDouble(const VARIANT &v);
 Currency VarToCurr(const VARIANT &v);
+// Rounded half to even to four decimals; EVariantError when out of range.
+Currency DoubleToCurr(double d);
 double VarToDateTime(const VARIANT &v);
 WideString VarToStr(const VARIANT &v);
 
@@ -55,11 +48,7 @@ WideString FloatToStr(double d);
 WideString FloatToStrShortest(double d);
 // The shortest text that reads back as the same single: 0.1f is "0,1", not its double's digits.
 WideString SingleToStrShortest(float f);
-WideString CurrToStr(Currency c);
 // The locale's short date, and the time when it is not midnight: "13.12.2026 09:05:00".
 WideString DateTimeToStr(double oleDate);
-// "yyyy.mm.dd hh:nn:ss.zzz" and "yyyy.mm.dd" for the log files.
-WideString LogTimeStamp(const platform::LocalTime &t);
-WideString LogDateStamp(const platform::LocalTime &t);
 // Round half to even of a double to a whole number.
 double RoundHalfEven(double d);

@@ -20,8 +20,8 @@ struct ReplyType {
 };
 
 constexpr ReplyType kReplyTypes[] = {
-    {0xA4, linkcode::kTaskFailed},    {0xA5, linkcode::kBufferInError}, {0xB1, linkcode::kBufferOverflow},
-    {0xB2, linkcode::kDuplicateTaskId}, {0xB3, linkcode::kLowPower},   {0xB4, linkcode::kBadParameter},
+    {0xA4, kTaskFailed},    {0xA5, kBufferInError}, {0xB1, kBufferOverflow},
+    {0xB2, kDuplicateTaskId}, {0xB3, kLowPower},   {0xB4, kBadParameter},
 };
 
 // Interim replies to a clear-buffer request: the registrar is still working on it.
@@ -32,45 +32,45 @@ std::uint8_t First(const std::string &body) { return body.empty() ? 0 : static_c
 // The frames of one exchange, each written to the protocol log.
 class Exchange {
 public:
-    Exchange(linkio::FrameLine &line, WideStringView caption) : line_(line), caption_(caption) {}
+    Exchange(FrameLine &line, WideStringView caption) : line_(line), caption_(caption) {}
 
     std::int32_t Send(const std::string &body) {
-        const std::int32_t code = linkio::SendFrame(line_, body);
-        linklog::LogFrame(caption_, true, body, linklog::SecretsOfRequest(body), code == 0);
+        const std::int32_t code = SendFrame(line_, body);
+        LogFrame(caption_, true, body, SecretsOfRequest(body), code == 0);
         return code;
     }
 
     std::int32_t Read(std::uint32_t waitMs, std::uint8_t &id, std::string &body) {
-        const std::int32_t code = linkio::ReadFrame(line_, waitMs, id, body);
-        linklog::LogFrame(caption_, false, code == 0 ? std::string_view(body) : std::string_view(), answerSecrets_,
+        const std::int32_t code = ReadFrame(line_, waitMs, id, body);
+        LogFrame(caption_, false, code == 0 ? std::string_view(body) : std::string_view(), answerSecrets_,
                           code == 0);
         return code;
     }
 
-    void SetAnswerSecrets(const linklog::SecretRanges &s) { answerSecrets_ = s; }
+    void SetAnswerSecrets(const SecretRanges &s) { answerSecrets_ = s; }
 
 private:
-    linkio::FrameLine &line_;
+    FrameLine &line_;
     WideStringView caption_;
-    linklog::SecretRanges answerSecrets_;
+    SecretRanges answerSecrets_;
 };
 
 std::int32_t ClearBuffer(Exchange &x) {
-    if (x.Send(std::string(1, static_cast<char>(kClearBuffer))) != 0) return linkcode::kPortUnavailable;
+    if (x.Send(std::string(1, static_cast<char>(kClearBuffer))) != 0) return kResultPortUnavailable;
     std::uint8_t id = 0;
     std::string body;
     do {
-        if (x.Read(kDefaultWaitMs, id, body) != 0) return linkcode::kPortUnavailable;
+        if (x.Read(kDefaultWaitMs, id, body) != 0) return kResultPortUnavailable;
     } while (IsInterim(First(body)));
-    return linkcode::kOk;
+    return kResultOk;
 }
 
 // The answer frame's body accepted as the task's result, or the code that refuses it.
 std::int32_t AcceptAnswer(const std::string &answer, bool waitResponse) {
-    if (answer.size() < 2) return linkcode::kProtocolError;
-    if (First(answer) == kTaskResult) return linkcode::kOk;
-    if (waitResponse && answer.size() > 3 && answer[3] != 0) return linkcode::kOk;
-    return linkcode::kProtocolError;
+    if (answer.size() < 2) return kResultProtocolError;
+    if (First(answer) == kTaskResult) return kResultOk;
+    if (waitResponse && answer.size() > 3 && answer[3] != 0) return kResultOk;
+    return kResultProtocolError;
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ std::int32_t AcceptAnswer(const std::string &answer, bool waitResponse) {
 std::int32_t ReplyTypeCode(std::uint8_t replyType) {
     for (const auto &r : kReplyTypes)
         if (r.type == replyType) return r.code;
-    return linkcode::kOk;
+    return kResultOk;
 }
 
 std::string AddTaskBody(const std::string &connectPwd, const std::string &cmd, const std::string &data) {
@@ -95,15 +95,15 @@ std::string AddTaskBody(const std::string &connectPwd, const std::string &cmd, c
     return body;
 }
 
-std::int32_t RunCommand(linkio::FrameLine &line, WideStringView caption, std::string &response, const Command &command) {
+std::int32_t RunCommand(FrameLine &line, WideStringView caption, std::string &response, const Command &command) {
     response.clear();
     const std::uint32_t firstWait = command.timeout == 0 ? kDefaultWaitMs : command.timeout;
     Exchange x(line, caption);
-    if (ClearBuffer(x) != 0) return linkcode::kPortUnavailable;
+    if (ClearBuffer(x) != 0) return kResultPortUnavailable;
 
     const std::string task = AddTaskBody(command.connectPwd, command.cmd, command.data);
     if (const std::int32_t code = x.Send(task); code != 0) return code;
-    x.SetAnswerSecrets(linklog::SecretsOfAnswer(task));
+    x.SetAnswerSecrets(SecretsOfAnswer(task));
 
     std::uint8_t id = 0;
     std::string body;
@@ -114,11 +114,11 @@ std::int32_t RunCommand(linkio::FrameLine &line, WideStringView caption, std::st
     // The first reply is never the answer, whatever its id; frames of other ids are skipped.
     do {
         if (const std::int32_t code = x.Read(kDefaultWaitMs, id, body); code != 0) return code;
-    } while (id != frame::kAsyncId);
+    } while (id != kAsyncId);
 
     if (const std::int32_t code = AcceptAnswer(body, command.waitResponse); code != 0) return code;
     response = body.substr(2);
-    return linkcode::kOk;
+    return kResultOk;
 }
 
 }  // namespace linkv3

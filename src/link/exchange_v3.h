@@ -32,6 +32,6 @@ std::int32_t ReplyTypeCode(std::uint8_t replyType);
 std::string AddTaskBody(const std::string &connectPwd, const std::string &cmd, const std::string &data);
 
 // Runs the exchange; response is emptied first and on success holds the registrar's answer.
-std::int32_t RunCommand(linkio::FrameLine &line, WideStringView caption, std::string &response, const Command &command);
+std::int32_t RunCommand(linkv3::FrameLine &line, WideStringView caption, std::string &response, const Command &command);
 
 }  // namespace linkv3

@@ -1,7 +1,7 @@
 // The link protocol v3 frame: CRC-8, stuffing, frame building and the incremental decoder.
 #include "link/frame_codec.h"
 
-namespace frame {
+namespace linkv3 {
 
 std::uint8_t Crc8(std::string_view bytes, std::uint8_t crc) {
     for (unsigned char b : bytes) {
@@ -149,4 +149,4 @@ Decoder::Status Decoder::Finish() {
     return Status::Frame;
 }
 
-}  // namespace frame
+}  // namespace linkv3

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace frame {
+namespace linkv3 {
 
 inline constexpr std::uint8_t kStart = 0xFE;
 inline constexpr std::uint8_t kEscape = 0xFD;
@@ -84,4 +84,4 @@ private:
     DecodeError error_ = DecodeError::None;
 };
 
-}  // namespace frame
+}  // namespace linkv3

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace linkio {
+namespace linkv3 {
 
 class FrameLine {
 public:
@@ -31,4 +31,4 @@ std::int32_t SendFrame(FrameLine &line, std::string_view body);
 // 3781 for a checksum that does not match.
 std::int32_t ReadFrame(FrameLine &line, std::uint32_t waitMs, std::uint8_t &id, std::string &body);
 
-}  // namespace linkio
+}  // namespace linkv3

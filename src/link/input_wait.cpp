@@ -1,7 +1,7 @@
 // The wait for input shared by the serial and TCP links.
 #include "link/input_wait.h"
 
-namespace linkwait {
+namespace linkv3 {
 
 WaitOutcome WaitForInput(platform::Clock &clock, std::uint32_t timeoutMs, InputSource &source) {
     const bool eventWait = source.HasInputEvent() && &clock == &platform::SystemClock();
@@ -21,4 +21,4 @@ WaitOutcome WaitForInput(platform::Clock &clock, std::uint32_t timeoutMs, InputS
     }
 }
 
-}  // namespace linkwait
+}  // namespace linkv3

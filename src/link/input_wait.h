@@ -12,7 +12,7 @@
 
 #include "platform/clock.h"
 
-namespace linkwait {
+namespace linkv3 {
 
 inline constexpr std::uint32_t kInputPollStepMs = 5;
 
@@ -31,4 +31,4 @@ enum class WaitOutcome { Ready, TimedOut, Failed };
 // Waits until the source has input, or until more than timeoutMs have passed since the call.
 WaitOutcome WaitForInput(platform::Clock &clock, std::uint32_t timeoutMs, InputSource &source);
 
-}  // namespace linkwait
+}  // namespace linkv3

@@ -1,15 +1,14 @@
-// The result codes the link layer returns. The texts belong to the common table and to the
-// registrar error table; the link only hands back the numbers.
+// The result codes the link layer returns: the common 1007 (a frame could not be written), 1011
+// (no reply, a failed read, a port that will not open) and 1014 (a frame or an answer that breaks
+// the protocol) of common/result_codes.h, and the link's own codes below. The texts belong to the
+// common table and to the registrar error table; the link only hands back the numbers.
 #pragma once
 
 #include <cstdint>
 
-namespace linkcode {
+#include "common/result_codes.h"
 
-inline constexpr std::int32_t kOk = 0;
-inline constexpr std::int32_t kNoAnswer = 1007;         // a frame could not be written
-inline constexpr std::int32_t kPortUnavailable = 1011;  // no reply, a failed read, a port that will not open
-inline constexpr std::int32_t kProtocolError = 1014;    // a frame or an answer that breaks the protocol
+namespace linkv3 {
 
 inline constexpr std::int32_t kBadChecksum = 3781;
 inline constexpr std::int32_t kTaskFailed = 3782;       // reply A4
@@ -24,4 +23,4 @@ inline constexpr std::int32_t kConnectFailed = 4002;
 inline constexpr std::int32_t kBadAddress = 4005;
 inline constexpr std::int32_t kSocketLibrary = 4008;
 
-}  // namespace linkcode
+}  // namespace linkv3

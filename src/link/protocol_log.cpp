@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace linklog {
+namespace linkv3 {
 namespace {
 
 constexpr std::uint8_t kAddTask = 0xC1;
@@ -79,4 +79,4 @@ void LogFrame(WideStringView caption, bool sent, std::string_view body, const Se
     TLog::Append(caption, FrameText(sent, body, secrets), ok ? TLog::mtInfo : TLog::mtError);
 }
 
-}  // namespace linklog
+}  // namespace linkv3

@@ -14,10 +14,10 @@
 #include <cstddef>
 #include <string_view>
 
-#include "device/Common.Log.h"
+#include "common/Common.Log.h"
 #include "platform/wide_string.h"
 
-namespace linklog {
+namespace linkv3 {
 
 // Which bytes of a body are written as "**": from `from` to the end of the body when
 // toEnd, else `count` bytes. Up to three ranges.
@@ -44,4 +44,4 @@ WideString FrameText(bool sent, std::string_view body, const SecretRanges &secre
 // Writes the line to the protocol log: mtInfo when ok, mtError otherwise.
 void LogFrame(WideStringView caption, bool sent, std::string_view body, const SecretRanges &secrets, bool ok);
 
-}  // namespace linklog
+}  // namespace linkv3

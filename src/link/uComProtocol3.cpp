@@ -7,7 +7,7 @@
 namespace {
 
 // The port's reads as the frame reader sees them.
-class PortLine final : public linkio::FrameLine {
+class PortLine final : public linkv3::FrameLine {
 public:
     explicit PortLine(TComPort &port) : port_(port) {}
 
@@ -31,7 +31,7 @@ private:
 std::int32_t TCOMProtocol3::RunCommand(std::string &FResponse, const std::string &FConnectPwd, const std::string &Cmd,
                                        const std::string &Data, std::uint32_t Timeout, bool WaitResponse) {
     FResponse.clear();
-    if (!FComPort) return linkcode::kPortUnavailable;
+    if (!FComPort) return kResultPortUnavailable;
     // A purge that fails (a port that will not open) shows as a failed clear-buffer exchange.
     FComPort->Purge(true);
     PortLine line(*FComPort);

@@ -13,7 +13,7 @@ constexpr std::int32_t kRates[] = {110, 300, 600, 1200, 2400, 4800, 9600, 14400,
 constexpr std::uint32_t kQueueSize = 4096;
 
 // The port's input queue as a source for the link's wait.
-class PortInput final : public linkwait::InputSource {
+class PortInput final : public linkv3::InputSource {
 public:
     explicit PortInput(platform::SerialPort &port) : port_(port) {}
     long PendingInput() override { return port_.InputQueueCount(); }
@@ -145,7 +145,7 @@ bool TComm::ReadByte(std::uint8_t &Value) {
 bool TComm::ReadByte(std::uint8_t &Value, std::uint32_t Timeout) {
     if (!FHandle.IsOpen()) return Fail(kReadFailed);
     PortInput input(FHandle);
-    if (linkwait::WaitForInput(Clock(), Timeout, input) != linkwait::WaitOutcome::Ready) return Fail(kReadFailed);
+    if (linkv3::WaitForInput(Clock(), Timeout, input) != linkv3::WaitOutcome::Ready) return Fail(kReadFailed);
     return ReadByte(Value);
 }
 

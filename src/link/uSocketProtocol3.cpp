@@ -13,7 +13,7 @@
 namespace {
 
 // The socket's receive side as the link's wait sees it.
-class SocketInput final : public linkwait::InputSource {
+class SocketInput final : public linkv3::InputSource {
 public:
     explicit SocketInput(platform::TcpSocket &s) : s_(s) {}
     long PendingInput() override { return s_.Readable(); }
@@ -25,7 +25,7 @@ private:
 };
 
 // A connection in progress as the link's wait sees it: ready once it completed or failed.
-class ConnectProgress final : public linkwait::InputSource {
+class ConnectProgress final : public linkv3::InputSource {
 public:
     explicit ConnectProgress(platform::TcpSocket &s) : s_(s) {}
     long PendingInput() override {
@@ -41,7 +41,7 @@ private:
     int state_ = 0;
 };
 
-class SocketLine final : public linkio::FrameLine {
+class SocketLine final : public linkv3::FrameLine {
 public:
     SocketLine(platform::TcpSocket &s, platform::Clock &clock) : s_(s), clock_(clock) {}
 
@@ -68,7 +68,7 @@ private:
     long Receive(void *p, std::size_t n) {
         if (!s_.IsOpen()) return -1;
         SocketInput input(s_);
-        if (linkwait::WaitForInput(clock_, TSocketProtocol3::kReceiveTimeoutMs, input) != linkwait::WaitOutcome::Ready)
+        if (linkv3::WaitForInput(clock_, TSocketProtocol3::kReceiveTimeoutMs, input) != linkv3::WaitOutcome::Ready)
             return -1;
         const long got = s_.Receive(p, n);
         return got == 0 ? -1 : got;
@@ -98,27 +98,27 @@ std::int32_t TSocketProtocol3::FailConnect(std::int32_t code) {
 
 std::int32_t TSocketProtocol3::Connect(const std::string &IPAddress, std::int32_t TCPPort) {
     Disconnect();
-    if (!platform::SocketLibraryStart()) return linkcode::kSocketLibrary;
+    if (!platform::SocketLibraryStart()) return linkv3::kSocketLibrary;
     std::uint32_t address = 0;
-    if (!platform::ParseIPv4Address(Trimmed(IPAddress), address)) return FailConnect(linkcode::kBadAddress);
+    if (!platform::ParseIPv4Address(Trimmed(IPAddress), address)) return FailConnect(linkv3::kBadAddress);
     const auto port = static_cast<std::uint16_t>(static_cast<std::uint32_t>(TCPPort) & 0xFFFFu);
-    if (!FSocket.Create()) return FailConnect(linkcode::kSocketCreate);
-    if (!FSocket.SetBlocking(false)) return FailConnect(linkcode::kSocketCreate);
+    if (!FSocket.Create()) return FailConnect(linkv3::kSocketCreate);
+    if (!FSocket.SetBlocking(false)) return FailConnect(linkv3::kSocketCreate);
 
     switch (FSocket.Connect(address, port)) {
-    case platform::TcpSocket::ConnectStatus::Failed: return FailConnect(linkcode::kConnectFailed);
+    case platform::TcpSocket::ConnectStatus::Failed: return FailConnect(linkv3::kConnectFailed);
     case platform::TcpSocket::ConnectStatus::InProgress: {
         ConnectProgress progress(FSocket);
-        if (linkwait::WaitForInput(Clock(), kConnectWaitMs, progress) != linkwait::WaitOutcome::Ready ||
+        if (linkv3::WaitForInput(Clock(), kConnectWaitMs, progress) != linkv3::WaitOutcome::Ready ||
             !progress.Connected())
-            return FailConnect(linkcode::kConnectFailed);
+            return FailConnect(linkv3::kConnectFailed);
         break;
     }
     case platform::TcpSocket::ConnectStatus::Connected: break;
     }
     if (!FSocket.SetBlocking(true) || !FSocket.SetReceiveTimeout(kReceiveTimeoutMs))
-        return FailConnect(linkcode::kConnectFailed);
-    return linkcode::kOk;
+        return FailConnect(linkv3::kConnectFailed);
+    return kResultOk;
 }
 
 void TSocketProtocol3::Disconnect() {

@@ -1,11 +1,11 @@
-// Result codes of the registrar command layer beyond the common ones of automation/result_codes.h:
+// Result codes of the registrar command layer beyond the common ones of common/result_codes.h:
 // the registrar's own error byte e maps to 3501 + e, and a few codes stand for states the command
 // layer recognises itself (extended error, unsupported model, printer faults after a report).
 #pragma once
 
 #include <cstdint>
 
-#include "automation/result_codes.h"
+#include "common/result_codes.h"
 
 namespace registrar {
 

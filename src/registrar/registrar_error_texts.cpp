@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "automation/result_codes.h"
+#include "common/result_codes.h"
 #include "registrar/registrar_codes.h"
 
 namespace registrar {

@@ -1,7 +1,7 @@
 // Texts of the result codes from 3501 on: the registrar's own errors (3501 + code), the task
 // errors of link protocol version 3, the TCP link's errors, the driver's own 4009 and 4010, and
 // the texts of the registrar's extended errors (result 3739). Codes below 3501 take the common
-// texts of automation/result_codes.h.
+// texts of common/result_codes.h.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "automation/variant_convert.h"
+#include "common/currency.h"
 
 namespace registrar {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "automation/variant_convert.h"
+#include "common/currency.h"
 #include "platform/clock.h"
 #include "platform/wide_string.h"
 

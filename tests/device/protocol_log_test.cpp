@@ -2,7 +2,7 @@
 // once per process, the closing line, UTF-8 without a byte-order mark, the folder made one level.
 #include <gtest/gtest.h>
 
-#include "device/Common.Log.h"
+#include "common/Common.Log.h"
 #include "eqmanager/test_host.h"
 #include "platform/files.h"
 

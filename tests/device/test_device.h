@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "device/Common.Log.h"
+#include "common/Common.Log.h"
 #include "device/uBaseDevice.h"
 
 struct TDeviceJournal {

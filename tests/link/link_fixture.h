@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "device/Common.Log.h"
+#include "common/Common.Log.h"
 #include "link/uComProtocol3.h"
 #include "link/uSocketProtocol3.h"
 #include "platform/serial_names.h"

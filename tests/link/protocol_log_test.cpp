@@ -13,8 +13,8 @@ using linkpeer::Bytes;
 using linktest::Hex;
 using linktest::LinkTest;
 
-std::string Text(bool sent, const std::string &hex, const linklog::SecretRanges &secrets = {}) {
-    return platform::WideToUtf8(linklog::FrameText(sent, Bytes(hex), secrets));
+std::string Text(bool sent, const std::string &hex, const linkv3::SecretRanges &secrets = {}) {
+    return platform::WideToUtf8(linkv3::FrameText(sent, Bytes(hex), secrets));
 }
 
 TEST(ProtocolLogText, HexWithATrailingBlankAndMaskedPasswords) {
@@ -37,12 +37,12 @@ TEST(ProtocolLogText, HexWithATrailingBlankAndMaskedPasswords) {
         {"C1 01 01 12", "-> C1 01 01 ** "},  // cut short: what is there is still masked
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Text(true, c.request, linklog::SecretsOfRequest(Bytes(c.request))), c.logged) << c.request;
+        EXPECT_EQ(Text(true, c.request, linkv3::SecretsOfRequest(Bytes(c.request))), c.logged) << c.request;
 
-    const auto readSecrets = linklog::SecretsOfAnswer(Bytes("C1 01 01 12 34 46 03 00 02 01"));
+    const auto readSecrets = linkv3::SecretsOfAnswer(Bytes("C1 01 01 12 34 46 03 00 02 01"));
     EXPECT_EQ(Text(false, "A6 00 55 00 00 00 12 34", readSecrets), "<- A6 00 55 00 ** ** ** ** ");
     EXPECT_EQ(Text(false, "A1", readSecrets), "<- A1 ");
-    const auto nameSecrets = linklog::SecretsOfAnswer(Bytes("C1 01 01 12 34 46 03 00 02 02"));
+    const auto nameSecrets = linkv3::SecretsOfAnswer(Bytes("C1 01 01 12 34 46 03 00 02 02"));
     EXPECT_EQ(Text(false, "A6 00 55 00 41", nameSecrets), "<- A6 00 55 00 41 ");
 }
 

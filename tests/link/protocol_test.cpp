@@ -34,7 +34,7 @@ TEST_P(LinkTest, FramesOnTheWireByteForByte) {
     const std::string wire = peer.Wire();
     EXPECT_EQ(Hex(wire.substr(0, 6)), "FE 01 00 01 C4 F6");
     const std::string task = Bytes("C1 01 01 00 30 FE FD 10");
-    EXPECT_EQ(wire.substr(6), frame::Build(task));
+    EXPECT_EQ(wire.substr(6), linkv3::Build(task));
     EXPECT_NE(Hex(wire).find("FD EE FD ED 10"), std::string::npos);  // stuffed on the line
     const auto frames = peer.Received();
     ASSERT_EQ(frames.size(), 2u);
@@ -240,7 +240,7 @@ TEST_P(LinkTest, PasswordOfOtherLengthsIsSentAsTwoBytes) {
 
 TEST_P(LinkTest, TaskTooLongForTheLengthBytesIsNotSent) {
     START_PEER(linkpeer::InstantRegistrar());
-    EXPECT_EQ(Run(Bytes("11"), std::string(frame::kMaxBody, '\x01')), 1007);  // 5 + 1 + 32767 bytes
+    EXPECT_EQ(Run(Bytes("11"), std::string(linkv3::kMaxBody, '\x01')), 1007);  // 5 + 1 + 32767 bytes
     EXPECT_EQ(peer.Received().size(), 1u);  // only the clear-buffer request went out
     EXPECT_EQ(Run(Bytes("11")), 0);
 }

@@ -9,12 +9,12 @@ namespace {
 constexpr std::uint8_t kClearBuffer = 0xC4, kAddTask = 0xC1;
 constexpr std::uint8_t kCleared = 0xA3, kTaken = 0xA1, kAnswer = 0xA6, kInvalid = 0xB4;
 
-const char *DecodeErrorText(frame::DecodeError e) {
+const char *DecodeErrorText(linkv3::DecodeError e) {
     switch (e) {
-    case frame::DecodeError::BadStart: return "no start byte";
-    case frame::DecodeError::ZeroLength: return "length 0";
-    case frame::DecodeError::BadStuffing: return "bad stuffing";
-    case frame::DecodeError::BadChecksum: return "wrong checksum";
+    case linkv3::DecodeError::BadStart: return "no start byte";
+    case linkv3::DecodeError::ZeroLength: return "length 0";
+    case linkv3::DecodeError::BadStuffing: return "bad stuffing";
+    case linkv3::DecodeError::BadChecksum: return "wrong checksum";
     default: return "?";
     }
 }
@@ -53,7 +53,7 @@ LinkSession::LinkSession(ByteStream &stream, VirtualRegistrar &registrar, std::m
       verbose_(verbose) {}
 
 void LinkSession::Run(const std::atomic<bool> &stop) {
-    frame::Decoder decoder;
+    linkv3::Decoder decoder;
     unsigned char buf[512];
     std::size_t skipped = 0;
     std::size_t inFrame = 0;  // bytes of the frame being read, its start byte included
@@ -63,23 +63,23 @@ void LinkSession::Run(const std::atomic<bool> &stop) {
         for (long i = 0; i < got && !closeNow_; ++i) {
             // A start byte never occurs stuffed, so one past a frame's header means that frame
             // was cut short: drop it and start over, as a register's receiver resynchronises.
-            if (buf[i] == frame::kStart && decoder.InFrame() && inFrame >= 4) {
+            if (buf[i] == linkv3::kStart && decoder.InFrame() && inFrame >= 4) {
                 log_.Add("frame dropped: cut short by a new frame");
                 decoder.Reset();
                 inFrame = 0;
             }
-            inFrame = decoder.InFrame() || buf[i] == frame::kStart ? inFrame + 1 : 0;
-            const frame::Decoder::Status s = decoder.Feed(buf[i]);
-            if (s != frame::Decoder::Status::NeedMore) inFrame = 0;
-            if (s == frame::Decoder::Status::Error) {
-                if (decoder.LastError() == frame::DecodeError::BadStart) {
+            inFrame = decoder.InFrame() || buf[i] == linkv3::kStart ? inFrame + 1 : 0;
+            const linkv3::Decoder::Status s = decoder.Feed(buf[i]);
+            if (s != linkv3::Decoder::Status::NeedMore) inFrame = 0;
+            if (s == linkv3::Decoder::Status::Error) {
+                if (decoder.LastError() == linkv3::DecodeError::BadStart) {
                     ++skipped;
                 } else {
                     log_.Add(std::string("frame dropped: ") + DecodeErrorText(decoder.LastError()));
                 }
                 continue;
             }
-            if (s != frame::Decoder::Status::Frame) continue;
+            if (s != linkv3::Decoder::Status::Frame) continue;
             if (skipped) {
                 log_.Add("skipped " + std::to_string(skipped) + " bytes before a frame");
                 skipped = 0;
@@ -102,11 +102,11 @@ void LinkSession::Trace(const char *dir, const Bytes &body, int command) {
 
 bool LinkSession::Send(std::uint8_t id, const Bytes &body, int command) {
     Trace("->", body, command);
-    std::string wire = frame::Build(body, id);
+    std::string wire = linkv3::Build(body, id);
     if (std::optional<Fault> f = faults_.Take(FaultKind::CorruptChecksum, command)) {
-        const std::uint8_t bad = static_cast<std::uint8_t>(frame::FrameCrc(id, body) ^ 0x5A);
-        wire = std::string{C8(frame::kStart), C8(frame::LengthLow(body.size())), C8(frame::LengthHigh(body.size())), C8(id)} +
-               frame::Stuff(body + C8(bad));
+        const std::uint8_t bad = static_cast<std::uint8_t>(linkv3::FrameCrc(id, body) ^ 0x5A);
+        wire = std::string{C8(linkv3::kStart), C8(linkv3::LengthLow(body.size())), C8(linkv3::LengthHigh(body.size())), C8(id)} +
+               linkv3::Stuff(body + C8(bad));
         log_.Add("fault: checksum corrupted");
     }
     return stream_.Write(wire.data(), wire.size());
@@ -173,7 +173,7 @@ void LinkSession::AddTask(std::uint8_t id, const Bytes &body) {
         log_.Add("fault: answer to " + HexText(command.substr(0, 1)) + " dropped");
         return;
     }
-    Send(frame::kAsyncId, Bytes{C8(kAnswer), C8(tid)} + answer, code);
+    Send(linkv3::kAsyncId, Bytes{C8(kAnswer), C8(tid)} + answer, code);
 }
 
 }  // namespace emulator

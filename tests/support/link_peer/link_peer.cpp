@@ -50,8 +50,8 @@ std::string Bytes(std::string_view hex) {
     return out;
 }
 
-std::string Reply(std::string_view body, std::uint8_t id) { return frame::Build(body, id); }
-std::string AsyncReply(std::string_view body) { return frame::Build(body, frame::kAsyncId); }
+std::string Reply(std::string_view body, std::uint8_t id) { return linkv3::Build(body, id); }
+std::string AsyncReply(std::string_view body) { return linkv3::Build(body, linkv3::kAsyncId); }
 
 Responder InstantRegistrar(std::string answer) {
     const std::string clearDone = Reply(Bytes("A3"));
@@ -97,15 +97,15 @@ void Peer::Stop() {
     socketsStarted_ = false;
 }
 
-void Peer::OnBytes(Line &line, frame::Decoder &decoder, const unsigned char *p, long n, bool &closed) {
+void Peer::OnBytes(Line &line, linkv3::Decoder &decoder, const unsigned char *p, long n, bool &closed) {
     for (long i = 0; i < n && !closed; ++i) {
         Answer answer;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             wire_.push_back(static_cast<char>(p[i]));
             const auto status = decoder.Feed(p[i]);
-            if (status == frame::Decoder::Status::Error) ++badFrames_;
-            if (status != frame::Decoder::Status::Frame) continue;
+            if (status == linkv3::Decoder::Status::Error) ++badFrames_;
+            if (status != linkv3::Decoder::Status::Frame) continue;
             received_.push_back(Frame{decoder.Id(), decoder.Body()});
             if (responder_) answer = responder_(received_.back());
         }
@@ -119,7 +119,7 @@ void Peer::OnBytes(Line &line, frame::Decoder &decoder, const unsigned char *p, 
 
 void Peer::Serve(Line &line) {
     unsigned char buf[512];
-    frame::Decoder decoder;  // a new connection starts a new frame
+    linkv3::Decoder decoder;  // a new connection starts a new frame
     bool closed = false;
     while (!stop_ && !closed) {
         const long n = line.Read(buf, sizeof buf, kPollMs);

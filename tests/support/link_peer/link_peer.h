@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace frame {
+namespace linkv3 {
 class Decoder;
 }
 
@@ -79,7 +79,7 @@ public:
 
 private:
     void Serve(Line &line);  // until the line is gone, closed by an answer, or Stop
-    void OnBytes(Line &line, frame::Decoder &decoder, const unsigned char *p, long n, bool &closed);
+    void OnBytes(Line &line, linkv3::Decoder &decoder, const unsigned char *p, long n, bool &closed);
 
     mutable std::mutex mutex_;
     Responder responder_;

@@ -56,12 +56,12 @@ public:
     static std::unique_ptr<LinkClient> Pty(const std::string &path);
     ~LinkClient();
 
-    bool SendBody(const Bytes &body, std::uint8_t id = frame::kHostId);
+    bool SendBody(const Bytes &body, std::uint8_t id = linkv3::kHostId);
     bool SendRaw(const Bytes &wire);
     // The next frame, or nothing after timeoutMs (or when the link is gone). A damaged frame is
     // returned with decodeError set.
     std::optional<Frame> ReadFrame(int timeoutMs = 3000);
-    frame::DecodeError lastError = frame::DecodeError::None;
+    linkv3::DecodeError lastError = linkv3::DecodeError::None;
     Bytes received;  // every byte read off the link, as it came
     bool closed = false;
 
@@ -79,7 +79,7 @@ private:
     bool Write(const Bytes &b);
     platform::TcpConnection tcp_;
     int fd_ = -1;
-    frame::Decoder decoder_;
+    linkv3::Decoder decoder_;
     Bytes pending_;
 };
 

@@ -96,19 +96,19 @@ bool LinkClient::Write(const Bytes &b) {
     return ::write(fd_, b.data(), b.size()) == static_cast<ssize_t>(b.size());
 }
 
-bool LinkClient::SendBody(const Bytes &body, std::uint8_t id) { return Write(frame::Build(body, id)); }
+bool LinkClient::SendBody(const Bytes &body, std::uint8_t id) { return Write(linkv3::Build(body, id)); }
 bool LinkClient::SendRaw(const Bytes &wire) { return Write(wire); }
 
 std::optional<Frame> LinkClient::ReadFrame(int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    lastError = frame::DecodeError::None;
+    lastError = linkv3::DecodeError::None;
     for (;;) {
         while (!pending_.empty()) {
             const std::uint8_t b = U8(pending_[0]);
             pending_.erase(0, 1);
-            const frame::Decoder::Status s = decoder_.Feed(b);
-            if (s == frame::Decoder::Status::Frame) return Frame{decoder_.Id(), decoder_.Body()};
-            if (s == frame::Decoder::Status::Error) {
+            const linkv3::Decoder::Status s = decoder_.Feed(b);
+            if (s == linkv3::Decoder::Status::Frame) return Frame{decoder_.Id(), decoder_.Body()};
+            if (s == linkv3::Decoder::Status::Error) {
                 lastError = decoder_.LastError();
                 return std::nullopt;
             }
@@ -137,7 +137,7 @@ LinkClient::Exchange LinkClient::Run(const Bytes &command, const Bytes &password
     x.firstReply = *f;
     if (!(f = ReadFrame())) return x;
     x.answerFrame = *f;
-    if (f->id == frame::kAsyncId && f->body.size() >= 2 && U8(f->body[0]) == 0xA6) {
+    if (f->id == linkv3::kAsyncId && f->body.size() >= 2 && U8(f->body[0]) == 0xA6) {
         x.answer = f->body.substr(2);
         x.complete = true;
     }

@@ -69,7 +69,7 @@ TEST_F(FaultsTest, CorruptChecksumOnACommandsAnswer) {
     ASSERT_TRUE(first);
     EXPECT_EQ(Hex(first->body), "A1 01");
     EXPECT_FALSE(client->ReadFrame());
-    EXPECT_EQ(client->lastError, frame::DecodeError::BadChecksum);
+    EXPECT_EQ(client->lastError, linkv3::DecodeError::BadChecksum);
     EXPECT_TRUE(client->Run(B({0x48})).complete);
 }
 
@@ -77,7 +77,7 @@ TEST_F(FaultsTest, CorruptChecksumWithoutACommandHitsTheNextFrame) {
     emu->AddFault(Make(FaultKind::CorruptChecksum));
     client->SendBody(B({0xC4}));
     EXPECT_FALSE(client->ReadFrame());
-    EXPECT_EQ(client->lastError, frame::DecodeError::BadChecksum);
+    EXPECT_EQ(client->lastError, linkv3::DecodeError::BadChecksum);
 }
 
 TEST_F(FaultsTest, TaskReplyCodesEndTheExchangeWithoutAnswerOrExecution) {

@@ -72,7 +72,7 @@ TEST_F(TransportTest, FrameWithWrongChecksumIsDroppedAndTheLinkGoesOn) {
 }
 
 TEST_F(TransportTest, FrameCutShortIsDroppedAtTheNextStartByte) {
-    ASSERT_TRUE(client->SendRaw(B({0xFE, 0x05, 0x00, 0x01, 0xC1, 0x01}) + frame::Build(B({0xC4}))));
+    ASSERT_TRUE(client->SendRaw(B({0xFE, 0x05, 0x00, 0x01, 0xC1, 0x01}) + linkv3::Build(B({0xC4}))));
     std::optional<Frame> f = client->ReadFrame();
     ASSERT_TRUE(f);
     EXPECT_EQ(Hex(f->body), "A3");
@@ -80,7 +80,7 @@ TEST_F(TransportTest, FrameCutShortIsDroppedAtTheNextStartByte) {
 }
 
 TEST_F(TransportTest, StrayBytesBeforeAFrameAreSkipped) {
-    ASSERT_TRUE(client->SendRaw(B({0x00, 0x13}) + frame::Build(B({0xC4}))));
+    ASSERT_TRUE(client->SendRaw(B({0x00, 0x13}) + linkv3::Build(B({0xC4}))));
     std::optional<Frame> f = client->ReadFrame();
     ASSERT_TRUE(f);
     EXPECT_EQ(Hex(f->body), "A3");
@@ -88,7 +88,7 @@ TEST_F(TransportTest, StrayBytesBeforeAFrameAreSkipped) {
 
 TEST_F(TransportTest, BytesFEAndFDTravelStuffedBothWays) {
     // A request holding FD and FE (a printed line "¤■") arrives whole.
-    const std::string request = frame::Build(B({0xC1, 0x01, 0x01, 0x00, 0x00, 0x4C, 0xFD, 0xFE}));
+    const std::string request = linkv3::Build(B({0xC1, 0x01, 0x01, 0x00, 0x00, 0x4C, 0xFD, 0xFE}));
     ASSERT_NE(request.find("\xFD\xED\xFD\xEE"), std::string::npos);
     ASSERT_TRUE(client->SendRaw(request));
     ASSERT_TRUE(client->ReadFrame());

@@ -3,12 +3,12 @@
 // byte-order mark) and appended to the file, which is opened with other writers shut out and
 // closed again for every line. A line that cannot be written is dropped: the log never turns a
 // registrar operation into a failure.
-#include "device/Common.Log.h"
+#include "common/Common.Log.h"
 
 #include <initializer_list>
 #include <string>
 
-#include "automation/variant_convert.h"
+#include "common/log_stamp.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 

@@ -1,6 +1,5 @@
-// The common result codes of the driver family with their texts, and the error output array
-// handed back to the host by a failed method.
-#include "automation/result_codes.h"
+// The common result codes of the driver family with their texts.
+#include "common/result_codes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -113,11 +112,4 @@ WideString GetResultText(std::int32_t ResultCode, WideStringView Description, Wi
     if (const OLECHAR *text = CommonResultText(ResultCode)) return text;
     if (!DefaultDescription.empty()) return WideString(DefaultDescription);
     return CommonResultText(kResultUnknownError);
-}
-
-Variant MakeErrorOutput(std::int32_t ResultCode, WideStringView Description) {
-    VariantArray out(2);
-    out.Put(0, Variant::Int(ResultCode));
-    out.Put(1, Variant::Str(Description.empty() ? GetResultText(ResultCode) : WideString(Description)));
-    return out.ToVariant();
 }
