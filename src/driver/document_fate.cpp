@@ -41,13 +41,13 @@ bool AskOnce(TDevice &Device, const TDocumentMark &Before, TDocumentFate &Fate) 
 
 bool IsUncertainOutcome(std::int32_t code) {
     switch (code) {
-    case linkcode::kNoAnswer:
-    case linkcode::kPortUnavailable:
-    case linkcode::kProtocolError:
+    case kResultNoAnswer:
+    case kResultPortUnavailable:
+    case kResultProtocolError:
         return true;
     default:
-        return (code >= linkcode::kBadChecksum && code <= linkcode::kBufferInError) ||
-               (code >= linkcode::kSocketCreate && code <= linkcode::kSocketLibrary);
+        return (code >= linkv3::kBadChecksum && code <= linkv3::kBufferInError) ||
+               (code >= linkv3::kSocketCreate && code <= linkv3::kSocketLibrary);
     }
 }
 
@@ -57,7 +57,7 @@ std::int32_t ReadDocumentMark(TDevice &Device, TDocumentMark &Mark) {
     const std::int32_t r = Device.GetFNStatus(docType, docNum, state, flag);
     if (r != 0) return r;
     const std::string &answer = Device.Response();
-    if (answer.size() < kDocumentNumberEnd) return linkcode::kProtocolError;
+    if (answer.size() < kDocumentNumberEnd) return kResultProtocolError;
     Mark.LastDocument = LittleEndian32(answer, kDocumentNumberAt);
     return 0;
 }

@@ -2,7 +2,8 @@
 // log's level and file, the link, the registrar's identity, the automatic cut flag and the
 // programming of table 2), the disable hook, and the per-operation reconnection of a TCP link.
 #include "automation/variant_convert.h"
-#include "device/Common.Log.h"
+#include "common/log_stamp.h"
+#include "common/Common.Log.h"
 #include "link/uCommManager.h"
 #include "driver/uDriver.h"
 #include "platform/codepage.h"

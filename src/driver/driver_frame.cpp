@@ -5,7 +5,7 @@
 
 #include "automation/errors.h"
 #include "automation/result_codes.h"
-#include "device/Common.Log.h"
+#include "common/Common.Log.h"
 #include "driver/uDriver.h"
 #include "platform/codepage.h"
 #include "registrar/registrar_codes.h"

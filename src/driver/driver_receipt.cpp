@@ -123,7 +123,7 @@ std::int32_t TReceiptJob::Item(const Variant &ItemTable, LONG row) {
 
 std::int32_t TReceiptJob::FiscalItem(const TItemRow &item, const WideString &name, std::uint8_t tax) {
     const std::string text = WideToAnsi(name);
-    const Currency quantity = Currency::FromDouble(item.Quantity);
+    const Currency quantity = DoubleToCurr(item.Quantity);
     std::int32_t r = d_.CompleteItem(text, item.Price, quantity, item.Sum, item.DiscountSum, tax, Currency{},
                                      static_cast<std::uint8_t>(item.Department),
                                      static_cast<std::uint8_t>(item.SignSubjectCalc),

@@ -4,6 +4,7 @@
 
 #include "automation/result_codes.h"
 #include "automation/variant_convert.h"
+#include "common/log_stamp.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "ui/ufmSettingsList.h"

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "automation/variant_convert.h"
+#include "common/log_stamp.h"
 #include "platform/clock.h"
 #include "ui_fakes.h"
 

@@ -3,7 +3,7 @@
 // with no registrar object; the protocol log of enable and disable.
 #include "e2e_test.h"
 
-#include "device/Common.Log.h"
+#include "common/Common.Log.h"
 
 namespace driver_e2e {
 namespace {

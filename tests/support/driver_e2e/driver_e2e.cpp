@@ -6,7 +6,7 @@
 
 #include "automation/array_readers.h"
 #include "automation/variant_convert.h"
-#include "device/Common.Log.h"
+#include "common/Common.Log.h"
 #include "platform/serial_names.h"
 
 namespace driver_e2e {

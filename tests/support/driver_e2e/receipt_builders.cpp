@@ -25,7 +25,7 @@ TItem Item(const char *name, const char *price, double quantity, std::int32_t ta
     i.Name = W(name);
     i.Price = Money(price);
     i.Quantity = quantity;
-    i.Sum = Currency::FromDouble(i.Price.ToDouble() * quantity);
+    i.Sum = DoubleToCurr(i.Price.ToDouble() * quantity);
     i.TaxCode = taxCode;
     return i;
 }
