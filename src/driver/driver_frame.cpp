@@ -11,11 +11,7 @@
 #include "registrar/registrar_codes.h"
 #include "registrar/registrar_error_texts.h"
 
-namespace {
-
-
-// The message of the exception being handled, for the result line.
-WideString CurrentExceptionText() {
+WideString TDriver::CurrentExceptionText() {
     try {
         throw;
     } catch (const EKestrelError &e) {
@@ -26,8 +22,6 @@ WideString CurrentExceptionText() {
         return WideString();
     }
 }
-
-}  // namespace
 
 WideString TDriver::GetDriverResultDescription(std::int32_t ResultCode) {
     if (ResultCode == registrar::kResultExtendedError && FDevice)

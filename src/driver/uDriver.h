@@ -38,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "automation/result_codes.h"
 #include "driver/document_fate.h"
@@ -71,11 +72,84 @@ public:
                                         double &RecDate, WideString &ResultDescription) override;
 
     // ---- shift, reports, information, clock, text ------------------------------------------------
-    // Overrides of OpenDay, PrintXReport, PrintZReport, Encash, PrintExtReport,
-    // PrintSettlementsCurrentStatus, CheckUnsentDocuments, GetCountersInfo, GetFPStateInfo,
-    // GetLastDocInfo, GetDateTime, SetDateTime, OpenDrawer, PrintText, PrintTemplateDocument,
-    // PrintDocumentCopy, PrintEGAISSubReport and the public XReport, ZReport, PrintExtReportDate,
-    // PrintExtReportNumber, SetDateTime(FPDate) go here, each area in its own .cpp file.
+    // The shift and cash (driver_shift.cpp): each runs in the operation frame.
+    std::int32_t OpenDay(const WideString &CashierID, const WideString &CashierName, std::int32_t &DayNum,
+                         std::int32_t &RecNum, std::int32_t &DocumentNum, double &RecDate,
+                         WideString &ResultDescription) override;
+    std::int32_t PrintXReport(std::int32_t &DayNum, std::int32_t &RecNum, std::int32_t &DocumentNum, double &RecDate,
+                              WideString &ResultDescription, const WideString &CashierName) override;
+    std::int32_t PrintZReport(std::int32_t &DayNum, std::int32_t &RecNum, std::int32_t &DocumentNum, double &RecDate,
+                              WideString &ResultDescription, const WideString &CashierName) override;
+    std::int32_t Encash(std::int32_t EncashmentType, Currency Sum, std::int32_t &DayNum, std::int32_t &RecNum,
+                        std::int32_t &DocumentNum, double &RecDate, WideString &ResultDescription) override;
+    std::int32_t PrintSettlementsCurrentStatus(std::int32_t &DayNum, std::int32_t &RecNum, std::int32_t &DocumentNum,
+                                               double &RecDate, WideString &ResultDescription) override;
+    std::int32_t CheckUnsentDocuments(std::int32_t &DocQuantity, double &DocDate,
+                                      WideString &ResultDescription) override;
+
+    // The further reports (driver_reports.cpp). PrintExtReport writes no log lines; on a TCP link
+    // of connection type 1 it opens and closes the link around its commands as the frame does.
+    std::int32_t PrintExtReport(std::int32_t ReportType, double BeginDate, double EndDate, std::int32_t BeginDay,
+                                std::int32_t EndDay, std::int32_t EKLZKPKNumber, std::int32_t &DayNum,
+                                std::int32_t &RecNum, std::int32_t &DocumentNum, double &RecDate,
+                                WideString &ResultDescription) override;
+    // The reports dialog's operations: the dialog enters the mode (2, 3, 6) and leaves it; these
+    // send the report only. 1005 while there is no registrar object.
+    std::int32_t XReport();
+    std::int32_t ZReport();
+    std::int32_t PrintExtReportDate(double BeginDate, double EndDate, bool Extended);
+    std::int32_t PrintExtReportNumber(std::int32_t BeginNum, std::int32_t EndNum, bool Extended);
+
+    // Information and clock (driver_info.cpp): each runs in the operation frame, enters no mode.
+    std::int32_t GetCountersInfo(Variant &CountersTable, Variant &PaymentTable, WideString &ResultDescription) override;
+    std::int32_t GetFPStateInfo(std::int32_t &DrawerState, std::int32_t &KeyState, std::int32_t &RecState,
+                                std::int32_t &JrnState, std::int32_t &SlpEmpty, std::int32_t &DayState,
+                                std::int32_t &FMState, std::int32_t &EKLZState, std::int32_t &CoverOpen,
+                                std::int32_t &FPState, std::int32_t &FNState, WideString &SerialNumber,
+                                WideString &ResultDescription) override;
+    std::int32_t GetLastDocInfo(std::int32_t &DayNum, std::int32_t &RecNum, std::int32_t &DocumentNum, double &RecDate,
+                                std::int32_t &RecType, Currency &RecSum, WideString &ResultDescription) override;
+    std::int32_t GetDateTime(double &FPDate, WideString &ResultDescription) override;
+    // The host's call: ResultDescription stays empty, the result line carries the text.
+    std::int32_t SetDateTime(double FPDate, WideString &ResultDescription) override;
+    // The settings dialog's call, in the programming mode the dialog entered; no frame.
+    std::int32_t SetDateTime(double FPDate);
+    std::int32_t OpenDrawer(WideString &ResultDescription) override;
+
+    // Text (driver_text.cpp) and the EGAIS sub-report (driver_egais.cpp).
+    std::int32_t PrintText(const WideString &Text, bool NoCut, std::int32_t PrintDestination,
+                           WideString &ResultDescription) override;
+    std::int32_t PrintTemplateDocument(const Variant &TemplateParameters, std::int32_t TemplateNumber,
+                                       std::int32_t PrintDestination, bool NoCut,
+                                       WideString &ResultDescription) override;
+    std::int32_t PrintDocumentCopy(std::int32_t Num, WideString &ResultDescription) override;
+    std::int32_t PrintEGAISSubReport(const WideString &INN, const WideString &KPP, std::int32_t &RecNum,
+                                     const WideString &QRCodeData, const WideString &Footprint, std::int32_t &DayNum,
+                                     std::int32_t &DocumentNum, double &RecDate,
+                                     WideString &ResultDescription) override;
+
+    // One entry of a printed list: a text line, or the data of a QR code.
+    struct TPrintLine {
+        WideString Text;
+        bool IsQRCode = false;
+    };
+
+protected:
+    // Cut(False) unless the registrar cuts by itself or cutting is switched off.
+    void UsualCut(TDevice &Device);
+    // Count empty lines; stops at the first failure and returns it.
+    std::int32_t FeedLines(TDevice &Device, int Count);
+    // Prints the entries in order: QR codes (their result ignored) and text lines; the first
+    // failing text line ends the list with its code.
+    std::int32_t PrintLines(TDevice &Device, const std::vector<TPrintLine> &List);
+    // Cash in or out whose answer was lost: registered (0), not registered (CashCode), or unknown
+    // (3011 with Note asking the cashier to check before repeating). Before and ShiftWasOpen were
+    // read before the command (Before nullptr when that read failed); a closed shift is opened by
+    // the cash document itself, one document more.
+    std::int32_t SettleLostCash(TDevice &Device, const TDocumentMark *Before, bool ShiftWasOpen,
+                                std::int32_t CashCode, WideString &Note);
+
+public:
     // ---- end of shift, reports, information, clock, text -----------------------------------------
 
     // ---- modes and model (driver_tables.cpp) -----------------------------------------------------
@@ -142,6 +216,8 @@ protected:
     // The result text and the result line of a finished operation.
     void FinishOperation(WideStringView MethodName, std::int32_t Code, const WideString &Note,
                          WideString &ResultDescription);
+    // The message of the exception being handled, for a result line; call it in a handler only.
+    static WideString CurrentExceptionText();
     std::int32_t ConnectSocket();
     void DisconnectSocket();
 
