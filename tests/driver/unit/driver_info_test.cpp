@@ -59,3 +59,28 @@ TEST_F(DriverInfo, StateFlagsWrittenBeforeAFailingStorageQueryKeepTheirValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Z report's wait through the driver when the link fails at once, over and over (a port that
+// went away): the driver adds no retry of its own, each query waits out its 500 ms round, and the
+// wait ends at the 40 s deadline.
+TEST_F(DriverInfo, AZReportWaitOnALinkThatFailsAtOnceIsPacedAndBounded) {
+    std::string answer = "55 00 00 26 12 13 10 30 00 00";
+    for (int i = 0; i < 20; ++i) answer += " 00";
+    device.Answer(answer).OkTimes(3).Ok();  // cancel's state query, the mode entry, the Z report
+    for (int i = 0; i < 1000; ++i) device.Fail(1011);
+    std::int32_t day = -1, rec = -1, doc = -1;
+    double date = 0;
+    WideString description;
+    EXPECT_EQ(d->PrintZReport(day, rec, doc, date, description, WideString()), 1011);
+    std::size_t queries = 0;
+    for (const std::string &sent : device.SentHex()) queries += sent == "45";
+    const std::uint64_t slept = device.TestClock().TotalSleptMs();
+    EXPECT_GE(slept, 40000u);
+    EXPECT_LE(slept, 41000u);
+    EXPECT_LE(queries, slept / 500 + 1);
+    EXPECT_GT(device.Pending(), 0u);
+}
+
+}  // namespace
