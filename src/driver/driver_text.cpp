@@ -1,7 +1,7 @@
 // TDriver's text printing: free text with the cut marker, a template document rendered from the
 // host's data, a copy of a stored document, and the line helpers they share (empty lines, a list
 // of text lines and QR codes). None of them is a fiscal document.
-#include "device/Common.Log.h"
+#include "common/Common.Log.h"
 #include "driver/uDriver.h"
 #include "registrar/uCommonUtils.h"
 #include "templates/template_store.h"
