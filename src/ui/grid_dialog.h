@@ -25,6 +25,8 @@ public:
     virtual WideString NumberTitle() const { return {}; }
     virtual WideString GridHint() const { return {}; }
     virtual bool SecretColumn(int /*Column*/) const { return false; }
+    // The longest text a cell of the column keeps (0: no limit), for the editor's limit.
+    std::size_t MaxLength(int Column) const { return ColumnLimit(Column); }
 
     const WideString &Cell(int Row, int Column) const { return FCells[Row][Column]; }
     // The user edited a cell: the text is kept as the dialog's rules allow; returns what the cell holds.

@@ -186,3 +186,25 @@ TEST(ReportsDialog, ModesReportsAndShiftNumbers) {
 }
 
 }  // namespace
+
+// Without a window system the served driver answers ShowSettingsDlg with 1003, not "cancelled".
+#include "ui/settings_driver.h"
+
+namespace {
+
+TEST(SettingsDriver, ShowSettingsDlgWithoutAWindowSystem) {
+    if (SettingsWindowAvailable()) GTEST_SKIP() << "this build shows the window (tested by the Wine window test)";
+    TSettingsDriver *d = CreateSettingsDriverObject();
+    EXPECT_TRUE(d->DeviceInfo().IsSettingsDlgExist);
+    const TMethodStruct *m = nullptr;
+    for (const TMethodStruct &x : d->Methods())
+        if (U8(x.Name) == "ShowSettingsDlg") m = &x;
+    ASSERT_NE(m, nullptr);
+    Variant in, out;
+    WideString description;
+    EXPECT_EQ(m->PublicMethod(in, out, 0, description), 1003);
+    EXPECT_FALSE(d->ShowSettingsWindow());
+    d->Release();
+}
+
+}  // namespace
