@@ -11,14 +11,6 @@ using Info = DriverE2E;
 using emulator::Fault;
 using emulator::FaultKind;
 
-Fault RegistrarError(int command, std::uint8_t code) {
-    Fault f;
-    f.kind = FaultKind::RegistrarError;
-    f.command = command;
-    f.code = code;
-    return f;
-}
-
 std::int64_t Scaled(const Variant &v) { return VarToCurr(v).scaled; }
 
 TEST_P(Info, CountersAfterADayOfSalesReturnsAndCash) {

@@ -12,15 +12,6 @@ using LostAnswer = DriverE2E;
 using emulator::Fault;
 using emulator::FaultKind;
 
-Fault Of(FaultKind kind, int command, int count = 1, std::uint8_t code = 0) {
-    Fault f;
-    f.kind = kind;
-    f.command = command;
-    f.count = count;
-    f.code = code;
-    return f;
-}
-
 Variant CashIn(const char *sum) { return In({Variant::Int(1), Variant::Currency(Money(sum).scaled)}); }
 
 TEST_P(LostAnswer, ACashDocumentCarriedOutWithItsAnswerDroppedIsReportedRegistered) {
@@ -33,7 +24,7 @@ TEST_P(LostAnswer, ACashDocumentCarriedOutWithItsAnswerDroppedIsReportedRegister
         }
         const std::size_t cashIn = JournalDocuments(Emu(), "cash_in").size();
         const std::size_t opened = JournalDocuments(Emu(), "shift_open").size();
-        Emu().AddFault(Of(FaultKind::DropAnswer, 0x49));
+        Emu().AddFault(FaultOf(FaultKind::DropAnswer, 0x49));
         const PublicCall pc = s->Call(OLESTR("Encash"), CashIn("500"));
         ASSERT_TRUE(Succeeded(pc)) << platform::WideToUtf8(ResultText(pc));
         const std::vector<emulator::Json> docs = JournalDocuments(Emu(), "cash_in");
@@ -53,7 +44,7 @@ TEST_P(LostAnswer, ACashDocumentNeverCarriedOutIsReportedAsTheFailure) {
             ASSERT_TRUE(Succeeded(s->Call(shiftOpen ? OLESTR("OpenDay") : OLESTR("PrintZReport"), In({}))));
         }
         const std::size_t documents = Emu().Journal().size();
-        Emu().AddFault(Of(FaultKind::Silent, 0x49));
+        Emu().AddFault(FaultOf(FaultKind::Silent, 0x49));
         const PublicCall pc = s->Call(OLESTR("Encash"), CashIn("500"));
         EXPECT_EQ(ResultCode(pc), 1011);
         EXPECT_EQ(ResultText(pc), W("Порт недоступен"));
@@ -65,8 +56,8 @@ TEST_P(LostAnswer, ACashDocumentNeverCarriedOutIsReportedAsTheFailure) {
 TEST_P(LostAnswer, ACashDocumentWhoseFateCannotBeLearnedAsksTheCashierToCheck) {
     StartOrFail();
     ASSERT_TRUE(Succeeded(s->Call(OLESTR("OpenDay"), In({}))));
-    Emu().AddFault(Of(FaultKind::DropAnswer, 0x49));
-    Emu().AddFault(Of(FaultKind::RegistrarError, 0x3F, -1, 0x50));  // the state cannot be read
+    Emu().AddFault(FaultOf(FaultKind::DropAnswer, 0x49));
+    Emu().AddFault(FaultOf(FaultKind::RegistrarError, 0x3F, 0x50, -1));  // the state cannot be read
     const std::uint64_t before = s->Clock().SleptMs();
     const PublicCall pc = s->Call(OLESTR("Encash"), CashIn("500"));
     Emu().ClearFaults();
@@ -81,7 +72,7 @@ TEST_P(LostAnswer, ACashDocumentWhoseFateCannotBeLearnedAsksTheCashierToCheck) {
 TEST_P(LostAnswer, AZReportWhileTheRegistrarStaysSilentForAWhileSucceeds) {
     StartOrFail();
     ASSERT_TRUE(Succeeded(s->Call(OLESTR("OpenDay"), In({}))));
-    Emu().AddFault(Of(FaultKind::Silent, 0x45, 3));  // three short-state queries unanswered
+    Emu().AddFault(FaultOf(FaultKind::Silent, 0x45, 0, 3));  // three short-state queries unanswered
     const std::uint64_t before = s->Clock().SleptMs();
     const PublicCall pc = s->Call(OLESTR("PrintZReport"), In({}));
     ASSERT_TRUE(Succeeded(pc)) << platform::WideToUtf8(ResultText(pc));
@@ -94,7 +85,7 @@ TEST_P(LostAnswer, AZReportWhileTheRegistrarStaysSilentForAWhileSucceeds) {
 TEST_P(LostAnswer, AZReportWhoseRegistrarNeverAnswersAgainEndsAfterTheDocumentedWait) {
     StartOrFail();
     ASSERT_TRUE(Succeeded(s->Call(OLESTR("OpenDay"), In({}))));
-    Emu().AddFault(Of(FaultKind::Silent, 0x45, -1));  // every short-state query unanswered
+    Emu().AddFault(FaultOf(FaultKind::Silent, 0x45, 0, -1));  // every short-state query unanswered
     const TMark m = MarkOf(Emu());
     const std::uint64_t before = s->Clock().SleptMs();
     const PublicCall pc = s->Call(OLESTR("PrintZReport"), In({}));

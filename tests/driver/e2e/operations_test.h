@@ -12,6 +12,21 @@
 
 namespace driver_e2e {
 
+// An emulator fault on one command (-1: any), count times (-1: always).
+inline emulator::Fault FaultOf(emulator::FaultKind kind, int command, std::uint8_t code = 0, int count = 1) {
+    emulator::Fault f;
+    f.kind = kind;
+    f.command = command;
+    f.code = code;
+    f.count = count;
+    return f;
+}
+
+// The registrar refuses the command once with its error code.
+inline emulator::Fault RegistrarError(int command, std::uint8_t code) {
+    return FaultOf(emulator::FaultKind::RegistrarError, command, code);
+}
+
 // InData of the given values, lower bound 0.
 inline Variant In(std::initializer_list<Variant> values) { return VariantArray::Of(values).ToVariant(); }
 

@@ -7,8 +7,6 @@ namespace driver_e2e {
 namespace {
 
 using Reports = DriverE2E;
-using emulator::Fault;
-using emulator::FaultKind;
 
 // The emulator's day (the test clock's).
 double RegisterDay() { return platform::LocalTimeToOleDate(platform::LocalTime{2026, 12, 13, 0, 0, 0, 0}); }
@@ -72,11 +70,7 @@ TEST_P(Reports, UnknownTypesAndFailuresOfTheModeOrTheReport) {
     EXPECT_TRUE(TasksSince(Emu(), m).empty());
     EXPECT_EQ(Emu().Connections(), connections);
 
-    Fault refused;
-    refused.kind = FaultKind::RegistrarError;
-    refused.command = 0x56;
-    refused.code = 0x1E;
-    Emu().AddFault(refused);
+    Emu().AddFault(RegistrarError(0x56, 0x1E));
     m = MarkOf(Emu());
     pc = s->Call(OLESTR("PrintExtReport"), ExtReport(13, 1, 1));
     EXPECT_EQ(ResultCode(pc), 3501 + 0x1E);

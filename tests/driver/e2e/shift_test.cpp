@@ -10,21 +10,6 @@ using Shift = DriverE2E;
 using emulator::Fault;
 using emulator::FaultKind;
 
-Fault RegistrarError(int command, std::uint8_t code) {
-    Fault f;
-    f.kind = FaultKind::RegistrarError;
-    f.command = command;
-    f.code = code;
-    return f;
-}
-
-Fault Unanswered(int command) {
-    Fault f;
-    f.kind = FaultKind::Silent;
-    f.command = command;
-    return f;
-}
-
 Variant Cash(std::int32_t type, const char *sum) { return In({Variant::Int(type), Variant::Currency(Money(sum).scaled)}); }
 
 std::string JournalSum(const emulator::Json &doc) {
@@ -194,10 +179,10 @@ TEST_P(Shift, FailuresReturnTheFirstCodeAndLeaveTheModeAsDocumented) {
         {"the shift opening refused, mode 1 stays", "OpenDay", {}, RegistrarError(0x9A, 0x88), false, 3501 + 0x88, 1,
          {}, false, false},
         {"the cashier unanswered, mode 1 stays", "OpenDay", {Variant(), Variant::Str(OLESTR("Петров"))},
-         Unanswered(0xE8), false, 1011, 1, {"9A"}, false, false},
+         FaultOf(FaultKind::Silent, 0xE8), false, 1011, 1, {"9A"}, false, false},
         {"the X report refused, mode 2 stays", "PrintXReport", {}, RegistrarError(0x67, 0x69), true, 3501 + 0x69, 2,
          {}, false, false},
-        {"the X report unanswered, mode 2 stays", "PrintXReport", {}, Unanswered(0x67), true, 1011, 2, {}, false, false},
+        {"the X report unanswered, mode 2 stays", "PrintXReport", {}, FaultOf(FaultKind::Silent, 0x67), true, 1011, 2, {}, false, false},
         {"the numbers unreadable after a good shift opening: cut and mode left", "OpenDay", {},
          RegistrarError(0x91, 0x6C), false, 3501 + 0x6C, 0, {}, true, true},
         {"the cash command refused: mode left, paper cut", "Encash",

@@ -9,7 +9,6 @@ namespace driver_e2e {
 namespace {
 
 using Text = DriverE2E;
-using emulator::Fault;
 using emulator::FaultKind;
 using Lines = std::vector<std::string>;
 
@@ -68,11 +67,7 @@ TEST_P(Text, CutMarkersCutWhereverTheyStandAndTheEndObeysNoCutAndDisableCut) {
 TEST_P(Text, AFailingLineEndsTheTextWithoutTheFinalFeedAndCut) {
     StartOrFail({{OLESTR("CutString"), Variant::Str(OLESTR("#CUT#"))}});
     EXPECT_EQ(s->Driver()->CutMarker(), OLESTR("#CUT#"));
-    Fault refused;
-    refused.kind = FaultKind::RegistrarError;
-    refused.command = 0x4C;
-    refused.code = 0x67;  // out of paper
-    Emu().AddFault(refused);
+    Emu().AddFault(RegistrarError(0x4C, 0x67));  // out of paper
     const TMark m = MarkOf(Emu());
     const PublicCall pc = s->Call(OLESTR("PrintText"), PrintTextIn(OLESTR("A\n#CUT#\nB"), false));
     EXPECT_EQ(ResultCode(pc), 3501 + 0x67);
@@ -220,12 +215,8 @@ TEST_P(Egais, SubReportWithItsQRCodeAndPiecesOfOneLine) {
 
 TEST_P(Egais, PrintedAlsoWhenTheSerialNumberCannotBeRead) {
     StartOrFail({{OLESTR("DisableCut"), Variant::Bool(true)}});
-    Fault refused;
-    refused.kind = FaultKind::RegistrarError;
-    refused.command = 0x3F;
-    refused.code = 0x50;
-    refused.count = 2;  // the cancel's state query and the serial number's
-    Emu().AddFault(refused);
+    // The cancel's state query and the serial number's.
+    Emu().AddFault(FaultOf(FaultKind::RegistrarError, 0x3F, 0x50, 2));
     const TMark m = MarkOf(Emu());
     const PublicCall pc = s->Call(OLESTR("PrintEGAISSubReport"),
                                   In({Variant::Str(OLESTR("1")), Variant::Str(OLESTR("2")), Variant::Int(3),
