@@ -62,13 +62,11 @@ TEST_P(AllMethods, AHostCallsEveryMethodInOneSession) {
     ASSERT_TRUE(Succeeded(s->SetSettings(s->LinkSettings())));
     ExpectNoOutput(call("Enable"), "Enable");
     ExpectNoOutput(call("CheckHealth"), "CheckHealth");
-    // No settings window is shown here: the call ends with "cancelled" or success, never an error
-    // of the call itself.
+    // No settings window is shown here: the call ends as "cancelled" (201) or, where the object has
+    // no window, "not supported" (1003), never as a failure of the call itself.
     pc = call("ShowSettingsDlg");
     EXPECT_EQ(pc.call.hr, S_OK);
-    if (!Succeeded(pc)) {
-        EXPECT_EQ(ResultCode(pc), 201);
-    }
+    EXPECT_TRUE(ResultCode(pc) == 201 || ResultCode(pc) == 1003) << ResultCode(pc);
 
     // A trading day.
     ExpectDocumentOutput(call("OpenDay", In({Variant::Str(OLESTR("1")), Variant::Str(W("Иванова"))})), "OpenDay");
