@@ -14,7 +14,12 @@ namespace driver_e2e {
 
 class DriverE2E : public ::testing::TestWithParam<TLink> {
 protected:
-    void SetUp() override { s = std::make_unique<TDriverSession>(GetParam(), TestOptions()); }
+    void SetUp() override { NewSession(); }
+    // A fresh session (the previous one gone first), for tests that run a table of cases.
+    void NewSession(const emulator::EmulatorOptions &options = TestOptions()) {
+        s.reset();
+        s = std::make_unique<TDriverSession>(GetParam(), options);
+    }
     void TearDown() override { s.reset(); }
 
     // Starts the session or fails the test.

@@ -191,7 +191,7 @@ TEST_P(FiscalReceipt, TableOfReceipts) {
         SCOPED_TRACE(c.name);
         emulator::EmulatorOptions o = TestOptions();
         o.registrar.ffdVersion = c.ffd;
-        s = std::make_unique<TDriverSession>(GetParam(), o);
+        NewSession(o);
         StartOrFail(c.settings);
         const PublicCall pc = Receipt(c.items, c.payments, c.common);
         ASSERT_TRUE(Succeeded(pc)) << platform::WideToUtf8(ResultText(pc));
@@ -214,7 +214,7 @@ TEST_P(FiscalReceipt, CutFollowsTheSettingsAndTheRegistrarsOwnCut) {
                           {"the registrar cuts by itself", false, false, true, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        s = std::make_unique<TDriverSession>(GetParam(), TestOptions());
+        NewSession();
         StartOrFail({{OLESTR("DisableCut"), Variant::Bool(c.disableCut)}});
         if (c.autoCut) {  // field 24 of table 2 set through the settings page's operations, then enable again
             TDriver &d = *s->Driver();

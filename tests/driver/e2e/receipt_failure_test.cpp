@@ -71,7 +71,7 @@ TEST_P(ReceiptFailure, RegistrarErrorOnEachStepCancelsTheReceipt) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        s = std::make_unique<TDriverSession>(GetParam(), TestOptions());
+        NewSession();
         StartOrFail();
         if (c.command == 0xEB) Emu().AddFault(RegistrarError(0xE6, c.error));  // the fallback fails too
         Emu().AddFault(RegistrarError(c.command, c.error, c.count));

@@ -1,6 +1,7 @@
 // The end-to-end session: the emulator, the test host and the driver object, and the host's calls.
 #include "driver_e2e/driver_e2e.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -15,11 +16,6 @@ namespace {
 
 // COM numbers handed to pseudo-terminal sessions; one per session, so sessions never share one.
 std::atomic<std::int32_t> nextPortNumber{70};
-
-// Real time each sleep lets pass: enough for the emulator's thread to answer a command that is
-// being answered, little enough that a 15 s time-out of an answer that never comes takes a
-// fraction of a second.
-constexpr std::chrono::microseconds kRealPause{100};
 
 struct PrivateResult {
     bool ok = false;
@@ -55,9 +51,12 @@ Variant SettingsInData(const TSettingPairs &pairs) {
 WideString W(const char *utf8) { return platform::Utf8ToWide(utf8); }
 
 void TE2EClock::SleepMs(std::uint32_t ms) {
-    tick_ += ms;
-    slept_ += ms;
-    std::this_thread::sleep_for(kRealPause);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uint64_t{ms} * 1000 / kSpeedUp));
+    const auto real = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const std::uint64_t advance = std::max<std::uint64_t>(ms, static_cast<std::uint64_t>(real.count()) * kSpeedUp / 1000);
+    tick_ += advance;
+    slept_ += advance;
 }
 
 TDriverSession::TDriverSession(TLink link, emulator::EmulatorOptions options) : link_(link) {
@@ -80,8 +79,11 @@ TDriverSession::~TDriverSession() {
     eqm_->Release();
     emu_->Stop();
     if (portNumber_ != 0) platform::SetSerialDevicePath(portNumber_, "");
-    platform::SetDefaultClock(nullptr);
-    TLog::ResetForTests();
+    // A session made before this one went is the one in charge now.
+    if (&platform::DefaultClock() == &clock_) {
+        platform::SetDefaultClock(nullptr);
+        TLog::ResetForTests();
+    }
 }
 
 void TDriverSession::ReleaseDriver() {

@@ -34,8 +34,12 @@ namespace driver_e2e {
 enum class TLink { Tcp, Pty };
 
 // The default clock of an end-to-end test. The wall clock is fixed (2026.12.13 10:30:00, so log
-// files have known names); the tick moves by what each sleep asks for, and each sleep also lets a
-// little real time pass so the emulator's thread runs. Thread-safe: the emulator reads it too.
+// files have known names). The tick moves only in SleepMs, and runs kSpeedUp times faster than
+// real time: a sleep of ms really sleeps ms / kSpeedUp and advances the tick by what was asked or
+// by kSpeedUp times the real time it took, whichever is more. So the link's 5 s and 15 s waits
+// for an answer that never comes take 100 and 300 real milliseconds, and an answer the emulator
+// does send (within a real 100 ms, even on a loaded machine) is never missed. Thread-safe: the
+// emulator reads it too.
 class TE2EClock : public platform::Clock {
 public:
     platform::LocalTime Now() override { return platform::LocalTime{2026, 12, 13, 10, 30, 0, 0}; }
@@ -45,6 +49,7 @@ public:
     std::uint64_t SleptMs() const { return slept_; }
 
 private:
+    static constexpr std::uint64_t kSpeedUp = 50;
     std::atomic<std::uint64_t> tick_{1000000};
     std::atomic<std::uint64_t> slept_{0};
 };
