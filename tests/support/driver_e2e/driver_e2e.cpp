@@ -86,6 +86,8 @@ TDriverSession::~TDriverSession() {
     }
 }
 
+void TDriverSession::UseSystemClock() { platform::SetDefaultClock(nullptr); }
+
 void TDriverSession::ReleaseDriver() {
     if (driver_) driver_->Release();
     driver_ = nullptr;

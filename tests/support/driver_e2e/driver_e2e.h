@@ -89,6 +89,9 @@ public:
     // Every log file the driver wrote under the devices folder, read and joined.
     std::string AllLogs() const { return test_host::ReadAllFiles(devices_.Path()); }
 
+    // The system clock for every wait from now on (benchmarks): the link waits by its event wait.
+    void UseSystemClock();
+
     // Releases the driver as the host does (the last release disables it).
     void ReleaseDriver();
 
