@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "device/Common.Log.h"
+#include "common/Common.Log.h"
 #include "driver/uDriver.h"
 #include "eqmanager/test_host.h"
 
