@@ -38,6 +38,16 @@ public:
                                 WideString &ResultDescription) override;
 
 
+    std::int32_t XReport() override { return FDriver.XReport(); }
+    std::int32_t ZReport() override { return FDriver.ZReport(); }
+    std::int32_t PrintExtReportDate(double BeginDate, double EndDate, bool Extended) override {
+        return FDriver.PrintExtReportDate(BeginDate, EndDate, Extended);
+    }
+    std::int32_t PrintExtReportNumber(std::int32_t BeginNum, std::int32_t EndNum, bool Extended) override {
+        return FDriver.PrintExtReportNumber(BeginNum, EndNum, Extended);
+    }
+    std::int32_t SetDateTime(double FPDate) override { return FDriver.SetDateTime(FPDate); }
+
 private:
     TDriver &FDriver;
 };

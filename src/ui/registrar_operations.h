@@ -48,11 +48,9 @@ public:
     virtual std::int32_t TestConnection(std::int32_t Port, std::int32_t Baud, const WideString &Password,
                                         WideString &ResultDescription) = 0;
 
-    // Reports and the clock; 1003 ("Команда не поддерживается устройством") from a driver that
-    // does not offer them.
-    virtual std::int32_t XReport();
-    virtual std::int32_t ZReport();
-    virtual std::int32_t PrintExtReportDate(double BeginDate, double EndDate, bool Extended);
-    virtual std::int32_t PrintExtReportNumber(std::int32_t BeginNum, std::int32_t EndNum, bool Extended);
-    virtual std::int32_t SetDateTime(double FPDate);
+    virtual std::int32_t XReport() = 0;
+    virtual std::int32_t ZReport() = 0;
+    virtual std::int32_t PrintExtReportDate(double BeginDate, double EndDate, bool Extended) = 0;
+    virtual std::int32_t PrintExtReportNumber(std::int32_t BeginNum, std::int32_t EndNum, bool Extended) = 0;
+    virtual std::int32_t SetDateTime(double FPDate) = 0;
 };

@@ -14,6 +14,7 @@
 #include "ui/ufmHeaderFooter.h"
 #include "ui/ufmMainSettings.h"
 #include "ui/ufmOperators.h"
+#include "ui/ufmReports.h"
 
 namespace {
 
@@ -198,5 +199,30 @@ TEST_P(PageOverEmulator, CancelOfTheWindowBringsBackWhatTheButtonsWrote) {
 
 INSTANTIATE_TEST_SUITE_P(Links, PageOverEmulator, ::testing::Values(TLink::Tcp, TLink::Pty),
                          [](const ::testing::TestParamInfo<TLink> &i) { return i.param == TLink::Tcp ? "Tcp" : "Pty"; });
+
+}  // namespace
+
+namespace {
+
+// The reports dialog and the clock through the driver: an X report printed in mode 2 and the register's clock set from the page.
+TEST_P(PageOverEmulator, ReportsAndClockThroughTheDriver) {
+    view.script = [&](TPageDialog d, TRegistrarOperations &driver) {
+        ASSERT_EQ(d, pdReports);
+        FakeHost dv;
+        TfmReports dlg(driver, dv, 46369.0);
+        dlg.XReport();
+        EXPECT_TRUE(dv.messages.empty()) << dv.messages.front().text;
+        EXPECT_EQ(s.Emu().Mode(), 0);  // the mode left after the report
+    };
+    page.OpenDialog(pdReports);
+    EXPECT_TRUE(view.messages.empty()) << view.messages.front().text;
+    bool xReport = false;
+    for (const std::string &line : s.Emu().Tape()) xReport = xReport || line.find("X-ОТЧЕТ") != std::string::npos;
+    EXPECT_TRUE(xReport);
+
+    page.SynchronizeClock(46369.5);  // 2026.12.13 12:00
+    EXPECT_TRUE(view.messages.empty()) << view.messages.front().text;
+    EXPECT_EQ(s.Emu().RegisterTime().hour, 12);
+}
 
 }  // namespace
