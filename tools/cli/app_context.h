@@ -20,6 +20,8 @@ struct TAppOptions {
     bool emulator = false;   // the virtual registrar over loopback TCP
     bool serial = false;     // ... over a pseudo-terminal as a COM port
     std::string emulatorState;
+    std::string tapePath;
+    std::string journalPath;
 };
 
 struct TAppContext {
@@ -47,5 +49,6 @@ int CommandCall(const TAppContext &context, const std::string &method, const std
                 const std::string &inFile, int timeout);
 int CommandRun(const TAppContext &context, const std::string &file, bool keepGoing);
 int CommandSettings(const TAppContext &context, const std::vector<std::string> &assignments);
+int CommandDemo(const TAppContext &context, bool printRun);
 
 }  // namespace cli

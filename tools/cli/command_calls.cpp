@@ -51,7 +51,8 @@ THostedDevice OpenHostedDevice(const TAppContext &context, bool forceEmulator) {
     TSessionOptions sessionOptions{o.devicesFolder, o.showSecrets, o.quiet, &context.err, {}};
     if (o.emulator || forceEmulator) {
         device.registrar = std::make_unique<TEmbeddedRegistrar>(
-            o.serial ? TEmbeddedRegistrar::Link::Serial : TEmbeddedRegistrar::Link::Tcp, o.emulatorState);
+            o.serial ? TEmbeddedRegistrar::Link::Serial : TEmbeddedRegistrar::Link::Tcp,
+            TEmbeddedRegistrar::Files{o.emulatorState, o.tapePath, o.journalPath});
         device.overrides = device.registrar->ConnectionSettings();
         TEmbeddedRegistrar *registrar = device.registrar.get();
         sessionOptions.registrarState = [registrar] { return registrar->StateText(); };

@@ -7,12 +7,14 @@
 
 namespace cli {
 
-TEmbeddedRegistrar::TEmbeddedRegistrar(Link link, const std::string &statePath) : link_(link) {
+TEmbeddedRegistrar::TEmbeddedRegistrar(Link link, const Files &files) : link_(link) {
     emulator::EmulatorOptions options;
     options.port = 0;
     options.transport = link == Link::Tcp ? emulator::EmulatorOptions::Transport::Tcp
                                           : emulator::EmulatorOptions::Transport::Pty;
-    options.registrar.statePath = statePath;
+    options.registrar.statePath = files.state;
+    options.tapePath = files.tape;
+    options.journalPath = files.journal;
     emulator_ = std::make_unique<emulator::Emulator>(options);
     std::string error;
     if (!emulator_->Start(&error)) throw std::runtime_error("the virtual registrar did not start: " + error);

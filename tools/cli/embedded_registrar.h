@@ -18,8 +18,13 @@ public:
     // The COM port number the pseudo-terminal is given in serial mode.
     static constexpr int kSerialPortNumber = 9;
 
+    struct Files {
+        std::string state;    // kept across runs when given
+        std::string tape;     // the paper tape, appended ("" in memory only)
+        std::string journal;  // the fiscal journal, JSON lines, appended ("" in memory only)
+    };
     // Starts it; throws std::runtime_error when it cannot.
-    explicit TEmbeddedRegistrar(Link link, const std::string &statePath = "");
+    explicit TEmbeddedRegistrar(Link link, const Files &files = {});
     ~TEmbeddedRegistrar();
 
     // ConnectionType, address or port, and the passwords the virtual registrar accepts.

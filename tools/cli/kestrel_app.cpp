@@ -49,10 +49,11 @@ int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &
     app.add_option("--device", o.deviceId, "The device ID: its settings and logs live in DEVICES/ID (default KKT1)");
     app.add_flag("-q,--quiet", o.quiet, "No progress lines on standard error");
     app.add_flag("--show-secrets", o.showSecrets, "Print passwords in settings instead of ***");
-    auto *emulatorFlag = app.add_flag("--emulator", o.emulator, "Talk to the virtual registrar started in-process on a free loopback TCP port");
-    app.add_flag("--serial", o.serial, "With --emulator or demo: reach the virtual registrar over a pseudo-terminal as COM9")
-        ->needs(emulatorFlag);
+    app.add_flag("--emulator", o.emulator, "Talk to the virtual registrar started in-process on a free loopback TCP port");
+    app.add_flag("--serial", o.serial, "With --emulator or demo: reach the virtual registrar over a pseudo-terminal as COM9");
     app.add_option("--emulator-state", o.emulatorState, "Keep the virtual registrar's state in this file across runs");
+    app.add_option("--tape", o.tapePath, "Append the virtual registrar's paper tape to this file");
+    app.add_option("--journal", o.journalPath, "Append the virtual registrar's fiscal journal (JSON lines) to this file");
 
     std::string method, inFile, runFile;
     std::vector<std::string> callArguments, assignments;
@@ -75,10 +76,16 @@ int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &
                                                          "or set and store them");
     settings->add_option("--set", assignments, "ID=VALUE, repeatable; the value is read as the setting's type");
 
+    bool printRun = false;
+    CLI::App *demo = app.add_subcommand("demo", "A shift's work on the virtual registrar started in-process: every call "
+                                                 "with its result and outputs, then the paper tape");
+    demo->add_flag("--print-run", printRun, "Print the demonstration's calls as a run file instead of running them");
+
     try {
         std::vector<std::string> reversed = ReversedAndWrapped(arguments);
         app.parse(reversed);
-        for (std::string *a : {&method, &inFile, &runFile, &o.devicesFolder, &o.deviceId, &o.emulatorState}) Unwrap(*a);
+        for (std::string *a : {&method, &inFile, &runFile, &o.devicesFolder, &o.deviceId, &o.emulatorState, &o.tapePath,
+                               &o.journalPath}) Unwrap(*a);
         for (std::string &a : callArguments) Unwrap(a);
         for (std::string &a : assignments) Unwrap(a);
     } catch (const CLI::CallForHelp &) {
@@ -103,6 +110,7 @@ int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &
         if (call->parsed()) return CommandCall(context, method, callArguments, inFile, timeout);
         if (run->parsed()) return CommandRun(context, runFile, keepGoing);
         if (settings->parsed()) return CommandSettings(context, assignments);
+        if (demo->parsed()) return CommandDemo(context, printRun);
     } catch (const TInputError &e) {
         err << "kestrel: " << FirstLine(e.what()) << std::endl;
         return kExitBadInput;
