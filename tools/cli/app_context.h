@@ -9,6 +9,7 @@
 #include "embedded_registrar.h"
 #include "host_session.h"
 #include "kestrel_app.h"
+#include "link/uPortComboBox.h"
 
 namespace cli {
 
@@ -29,6 +30,7 @@ struct TAppContext {
     std::ostream &out;
     std::ostream &err;
     TAppOptions options;
+    TPortSource ports;  // the serial ports and their probe (the computer's own unless a test gives others)
 };
 
 // A driver object with its host, and the virtual registrar when asked for (or forced).
@@ -50,5 +52,6 @@ int CommandCall(const TAppContext &context, const std::string &method, const std
 int CommandRun(const TAppContext &context, const std::string &file, bool keepGoing);
 int CommandSettings(const TAppContext &context, const std::vector<std::string> &assignments);
 int CommandDemo(const TAppContext &context, bool printRun);
+int CommandPorts(const TAppContext &context);
 
 }  // namespace cli

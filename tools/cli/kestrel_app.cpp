@@ -37,7 +37,12 @@ void Unwrap(std::string &a) {
 
 int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &factory, std::ostream &out,
                std::ostream &err) {
-    TAppContext context{factory, out, err, {}};
+    return RunKestrel(arguments, factory, out, err, TPortSource{});
+}
+
+int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &factory, std::ostream &out,
+               std::ostream &err, const TPortSource &ports) {
+    TAppContext context{factory, out, err, {}, ports};
     TAppOptions &o = context.options;
 
     CLI::App app{"kestrel: the host of the Kestrel DADIVA driver. It creates the driver object in-process and calls "
@@ -81,6 +86,8 @@ int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &
                                                  "with its result and outputs, then the paper tape");
     demo->add_flag("--print-run", printRun, "Print the demonstration's calls as a run file instead of running them");
 
+    CLI::App *portsCommand = app.add_subcommand("ports", "List the serial ports with their state (free, busy)");
+
     try {
         std::vector<std::string> reversed = ReversedAndWrapped(arguments);
         app.parse(reversed);
@@ -111,6 +118,7 @@ int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &
         if (run->parsed()) return CommandRun(context, runFile, keepGoing);
         if (settings->parsed()) return CommandSettings(context, assignments);
         if (demo->parsed()) return CommandDemo(context, printRun);
+        if (portsCommand->parsed()) return CommandPorts(context);
     } catch (const TInputError &e) {
         err << "kestrel: " << FirstLine(e.what()) << std::endl;
         return kExitBadInput;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "link/uPortComboBox.h"
 #include "platform/oleauto.h"
 
 namespace cli {
@@ -22,5 +23,8 @@ constexpr int kExitBadInput = 2;
 // Runs the command line (without the program name).
 int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &factory, std::ostream &out,
                std::ostream &err);
+// The same with the serial ports taken from elsewhere (tests).
+int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &factory, std::ostream &out,
+               std::ostream &err, const TPortSource &ports);
 
 }  // namespace cli
