@@ -15,6 +15,10 @@ constexpr std::uint8_t kXReportMode = 2;
 constexpr std::uint8_t kStorageReportMode = 6;
 constexpr std::uint8_t kXReportKind = 1;
 
+// Shift numbers go to the registrar as four BCD digits; a negative or longer number would reach it
+// as another shift's number (its magnitude, or its first four digits), so it is refused instead.
+bool IsShiftNumber(std::int32_t Num) { return Num >= 0 && Num <= 9999; }
+
 // The report of one ReportType: its mode and its command.
 struct TExtReport {
     std::uint8_t Mode = 0;
@@ -52,6 +56,8 @@ std::int32_t TDriver::PrintExtReport(std::int32_t ReportType, double BeginDate, 
     ResultDescription.clear();
     TExtReport report;
     if (!FindExtReport(ReportType, BeginDate, EndDate, BeginDay, EndDay, report)) return kResultNotSupported;
+    if ((ReportType == 9 || ReportType == 13) && !(IsShiftNumber(BeginDay) && IsShiftNumber(EndDay)))
+        return kResultBadParameters;
     if (!FDevice) return kResultNoDevice;
     std::int32_t r = ConnectSocket();
     if (r != 0) return r;
@@ -87,5 +93,7 @@ std::int32_t TDriver::PrintExtReportDate(double BeginDate, double EndDate, bool 
 }
 
 std::int32_t TDriver::PrintExtReportNumber(std::int32_t BeginNum, std::int32_t EndNum, bool Extended) {
-    return FDevice ? FDevice->PrintRepByDays(BeginNum, EndNum, Extended) : kResultNoDevice;
+    if (!FDevice) return kResultNoDevice;
+    if (!IsShiftNumber(BeginNum) || !IsShiftNumber(EndNum)) return kResultBadParameters;
+    return FDevice->PrintRepByDays(BeginNum, EndNum, Extended);
 }

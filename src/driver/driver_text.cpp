@@ -16,6 +16,9 @@ constexpr std::uint8_t kStorageReportMode = 6;
 constexpr int kFeedBeforeCut = 8;
 constexpr int kFeedAfterCopy = 6;
 constexpr std::int32_t kSlipDestination = 1;
+// Document numbers go to the registrar as eight BCD digits; a negative or longer number would reach
+// it as another document's number, so it is refused instead.
+constexpr std::int32_t kLastDocumentNumber = 99999999;
 
 // The lines of a text split at CR LF, at a lone CR and at a lone LF. A break at the very end
 // starts no further line, and an empty text has no lines.
@@ -105,6 +108,7 @@ std::int32_t TDriver::PrintTemplateDocument(const Variant &TemplateParameters, s
 
 std::int32_t TDriver::PrintDocumentCopy(std::int32_t Num, WideString &ResultDescription) {
     return RunOperation(OLESTR("PrintDocumentCopy"), ResultDescription, [&](TDevice &d, WideString &) -> std::int32_t {
+        if (Num < 0 || Num > kLastDocumentNumber) return kResultBadParameters;
         std::int32_t r = d.EnterMode(kStorageReportMode, std::string());
         if (r == 0) r = d.PrintDocByNum(Num);
         d.ExitMode();

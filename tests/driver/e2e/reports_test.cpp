@@ -1,6 +1,8 @@
 // The further reports through Invoke against the emulator: PrintExtReport's report types with their
 // modes and commands (no log lines, no cut, the TCP link opened for them), its failures, and the
 // reports dialog's operations in the modes the dialog enters.
+#include <tuple>
+
 #include "operations_test.h"
 
 namespace driver_e2e {
@@ -76,6 +78,14 @@ TEST_P(Reports, UnknownTypesAndFailuresOfTheModeOrTheReport) {
     EXPECT_EQ(ResultCode(pc), 3501 + 0x1E);
     EXPECT_EQ(CountOf(CodesSince(Emu(), m), "AD"), 0u);
 
+    // Shift numbers the registrar's four digits cannot carry are refused before anything is sent.
+    for (const auto &[type, begin, end] : {std::tuple{13, -1, 2}, std::tuple{13, 1, 10000}, std::tuple{9, -3, 0}}) {
+        m = MarkOf(Emu());
+        pc = s->Call(OLESTR("PrintExtReport"), ExtReport(type, begin, end));
+        EXPECT_EQ(ResultCode(pc), 1004) << type << " " << begin << " " << end;
+        EXPECT_TRUE(TasksSince(Emu(), m).empty());
+    }
+
     // Shifts 5 to 6 do not exist: the registrar refuses, the mode is left all the same.
     pc = s->Call(OLESTR("PrintExtReport"), ExtReport(13, 5, 6));
     EXPECT_EQ(ResultCode(pc), 3501 + 0xAA);
@@ -129,6 +139,7 @@ TEST_P(Reports, TheReportsDialogSendsTheReportInTheModeItEntered) {
     ASSERT_EQ(d.EnterMode(6), 0);
     EXPECT_EQ(d.PrintExtReportDate(RegisterDay(), RegisterDay(), true), 0);
     EXPECT_EQ(d.PrintExtReportNumber(1, 2, false), 0);
+    EXPECT_EQ(d.PrintExtReportNumber(-2, 2, false), 1004);
     d.ExitMode();
     EXPECT_TRUE(Contains(TasksSince(Emu(), m), "AC 00 13 12 26 13 12 26"));
     EXPECT_TRUE(Contains(TasksSince(Emu(), m), "AD 01 00 01 00 02"));

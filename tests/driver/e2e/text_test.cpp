@@ -167,6 +167,12 @@ TEST_P(Text, ACopyOfAStoredDocumentAndOfOneThatIsNot) {
     EXPECT_EQ(ResultCode(pc), 3501 + 0xDA);
     EXPECT_EQ(TapeSince(Emu(), m), Join({Blank(6), {kCut}}));
     EXPECT_EQ(Emu().Mode(), 0);
+    // Numbers the registrar's eight digits cannot carry are refused: no other document is copied.
+    for (std::int32_t num : {-5, 123456789}) {
+        m = MarkOf(Emu());
+        EXPECT_EQ(ResultCode(s->Call(OLESTR("PrintDocumentCopy"), In({Variant::Int(num)}))), 1004) << num;
+        EXPECT_TRUE(TapeSince(Emu(), m).empty());
+    }
     // The number is required.
     EXPECT_EQ(ResultCode(s->Call(OLESTR("PrintDocumentCopy"), In({}))), 1001);
 }
