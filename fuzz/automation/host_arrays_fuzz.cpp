@@ -1,7 +1,8 @@
 // Host arrays built from the fuzzer's bytes (nested arrays, one to three dimensions, odd lower
-// bounds, bounds as large as a host can write, every scalar type, strings with line breaks) through the debug log's text form, the
-// element readers and the typed defaults of the receipt tables. Conversions may refuse a value
-// with an exception of the automation family; nothing may crash or read out of bounds.
+// bounds, bounds as large as a host can write, every scalar type, strings with line breaks)
+// through the debug log's text form, the element readers and the typed defaults of the receipt
+// tables. Conversions may refuse a value with an exception of the automation family; nothing may
+// crash or read out of bounds, and an array too large to hold is simply not created.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -197,7 +197,7 @@ HRESULT TBaseObject::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags, DISP
         ApplyWriteBack(plan);
         if (pVarResult) VariantCopy(pVarResult, result.ptr());
         for (const WriteBackFailure &f : failures)
-            LogQuietly(OLESTR("WRITE-BACK"), OLESTR("argument ") + platform::Utf8ToWide(std::to_string(f.argument)) +
+            LogQuietly(OLESTR("WRITE-BACK"), OLESTR("argument ") + platform::Utf8ToWide(std::to_string(f.argument + 1)) +
                                                   OLESTR(" not written: ") + f.reason);
     }
     SafeArrayDestroy(params);

@@ -80,6 +80,37 @@ TEST_F(DebugLogTest, CallLinesAndOneFilePerDay) {
     EXPECT_NE(ReadLog("Debug_2026.12.14.log").find("\tnext: \tday"), std::string::npos);
 }
 
+TEST_F(DebugLogTest, RefusedArgumentsAndUnstoredOutputsAreLogged) {
+    obj->SetDebugLogEnabled(true);
+    // An output the host's by-reference integer cannot hold: the call's result stands, the log says
+    // which argument kept its value and why.
+    obj->nextOut = VariantArray::Of({Variant::Int(1)}).ToVariant();
+    LONG number = 3;
+    VARIANT ref;
+    VariantInit(&ref);
+    ref.vt = VT_BYREF | VT_I4;
+    ref.plVal = &number;
+    HostArgs args;
+    args.Value(Variant()).Value(Variant(ref)).Value(Variant::Int(0));
+    EXPECT_EQ(CallByName(obj, OLESTR("DoWork"), args).hr, S_OK);
+    std::string log = ReadLog();
+    EXPECT_NE(log.find("\t< DoWork: \tResult=True; OutData: [(1)]\r\n"), std::string::npos);
+    EXPECT_NE(log.find("\tWRITE-BACK: \targument 2 not written: "), std::string::npos);
+
+    // A by-reference 64-bit integer is refused before the method: no call line, the reason instead.
+    ref.vt = VT_BYREF | VT_I8;
+    static LONGLONG wide = 0;
+    ref.pllVal = &wide;
+    HostArgs refused;
+    refused.Value(Variant()).Value(Variant()).Value(Variant(ref));
+    EXPECT_EQ(CallByName(obj, OLESTR("DoWork"), refused).hr, DISP_E_EXCEPTION);
+    log = ReadLog();
+    EXPECT_EQ(log.find("> DoWork"), log.rfind("> DoWork"));  // only the first call's line
+    EXPECT_NE(log.find("\tEXCEPTION: \t" + platform::WideToCodePage(platform::CodePage::Cp1251,
+                                                                    OLESTR("Ошибка входных параметров команды: "))),
+              std::string::npos);
+}
+
 TEST_F(DebugLogTest, MissingFolderFallsBackToTheLibrarysFolder) {
     obj->SetDebugLogDir(platform::Utf8ToWide((dir / "absent").string()));
     EXPECT_EQ(obj->LogFolder(), platform::ExtractFilePath(platform::ModuleFileName()));
