@@ -61,16 +61,13 @@ Variant Array(Input &in, int depth) {
     const UINT dims = 1 + in.Byte() % 3;
     SAFEARRAYBOUND bounds[3];
     std::uint64_t total = 1;
-    bool large = false;
     for (UINT d = 0; d < dims; ++d) {
         bounds[d] = Bound(in, depth == 0);  // only the outer array: a reader copies a nested one whole
         total = total > 0xFFFFFFFFull ? total : total * bounds[d].cElements;
-        // The log text walks every index of the outer dimensions even when another one is empty.
-        large = large || bounds[d].cElements > kTextBudget;
     }
     SAFEARRAY *psa = SafeArrayCreate(VT_VARIANT, dims, bounds);
     if (!psa) return Variant();
-    if (large) largeArrays = true;
+    if (total > kTextBudget) largeArrays = true;
     void *data = nullptr;
     SafeArrayAccessData(psa, &data);
     auto *cells = static_cast<VARIANT *>(data);

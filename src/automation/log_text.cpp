@@ -49,6 +49,13 @@ void DimensionText(SAFEARRAY *psa, UINT d, std::vector<LONG> &idx, WideString &o
     out.push_back(OLESTR(')'));
 }
 
+bool HoldsNoElement(SAFEARRAY *psa) {
+    const ArrayView view(psa);
+    for (UINT d = 1; d <= view.Dims(); ++d)
+        if (view.Upper(d) < view.Lower(d)) return true;
+    return false;
+}
+
 }  // namespace
 
 WideString VariantToLogText(const VARIANT &v) {
@@ -76,10 +83,12 @@ WideString VariantToLogText(const VARIANT &v) {
 
 WideString ArrayToLogText(const VARIANT &v) {
     if (!(BaseType(v) & VT_ARRAY)) return VariantToLogText(v);
-    Variant d = Deref(v);
-    SAFEARRAY *psa = d.Array();
+    SAFEARRAY *psa = ArrayBehind(v);  // read in place: the value outlives the text
     if (!psa || !psa->pvData) return OLESTR("EMPTY");
     UINT n = SafeArrayGetDim(psa);
+    // An array without elements is written as an empty one-dimensional array: written index by
+    // index, one empty dimension beside a dimension of 2^31 indices would fill gigabytes.
+    if (HoldsNoElement(psa)) return OLESTR("[()]");
     std::vector<LONG> idx(n, 0);
     WideString out = OLESTR("[");
     DimensionText(psa, n, idx, out);

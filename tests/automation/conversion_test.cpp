@@ -90,6 +90,13 @@ TEST(LogText, ArraysOfAnyDimensionAndNesting) {
     EXPECT_EQ(ArrayToLogText(nested), WideString(OLESTR("[([(1; 'a'; True)]; 2)]")));
     EXPECT_EQ(ArrayToLogText(Variant::Int(5)), WideString(OLESTR("5")));
 
+    // No element, however many indices its other dimensions have.
+    for (SAFEARRAYBOUND empty : {SAFEARRAYBOUND{0, 0}, SAFEARRAYBOUND{0, 0x7FFFFFFF}}) {
+        SAFEARRAYBOUND eb[2] = {empty, {0x7FFFFFFF, 1}};
+        EXPECT_EQ(ArrayToLogText(Variant::TakeArray(SafeArrayCreate(VT_VARIANT, 2, eb))), WideString(OLESTR("[()]")));
+    }
+    EXPECT_EQ(ArrayToLogText(Variant::TakeArray(SafeArrayCreateVector(VT_VARIANT, 0, 0))), WideString(OLESTR("[()]")));
+
     SAFEARRAYBOUND b[3] = {{1, 0}, {2, 0}, {2, 0}};
     SAFEARRAY *three = SafeArrayCreate(VT_VARIANT, 3, b);
     EXPECT_EQ(ArrayToLogText(Variant::TakeArray(three)),
