@@ -1,7 +1,8 @@
 // TDriver's shift and cash operations: opening the shift, the X and Z reports, cash in and out
 // (with the check of what became of a cash document whose answer was lost), the report on the
 // current state of settlements and the count of documents not yet sent to the data operator.
-// Every one runs in the operation frame; "ends" in the steps below leaves any mode entered.
+// Every one runs in the operation frame. One that fails after entering a mode returns at once and
+// leaves that mode entered; the next mode entry leaves it first.
 #include <limits>
 
 #include "driver/receipt_layout.h"
