@@ -1,6 +1,7 @@
-// The demonstration's calls. The fiscal receipt has three items under two taxes, a discount on
-// one line and two payments, card then cash, with change; the non-fiscal receipt prints the same
-// shape as plain text.
+// The demonstration's calls: a shift opened, cash taken in, a fiscal receipt of three items under
+// two taxes with a discount on one line and two payments (card, then cash with change), a
+// non-fiscal receipt of the same shape printed as text, a text slip, the X report, the Z report
+// closing the shift, and the counters.
 #include "demo_run.h"
 
 #include "host_json.h"
@@ -58,8 +59,14 @@ json DemoRun(const std::string &deviceId, const TSettingValues &connection) {
         {{"method", "Open"}, {"in", {deviceId}}},
         {{"method", "SetSettings"}, {"in", {SettingsTable(deviceId, connection)}}},
         {{"method", "Enable"}},
+        {{"method", "OpenDay"}, {"in", {"1", "Кассир Иванова"}}},
+        {{"method", "Encash"}, {"in", {1, Cy("1000")}}},
         {{"method", "PrintReceipt"}, {"in", fiscalReceipt}},
         {{"method", "PrintReceipt"}, {"in", slip}},
+        {{"method", "PrintText"}, {"in", {"Слип доставки\nАдрес: ул. Садовая, д. 5\nКурьер: Петров", false, 0}}},
+        {{"method", "PrintXReport"}, {"in", {nullptr, "Кассир Иванова"}}},
+        {{"method", "PrintZReport"}, {"in", {nullptr, "Кассир Иванова"}}},
+        {{"method", "GetCountersInfo"}},
         {{"method", "Disable"}},
         {{"method", "Close"}},
     });

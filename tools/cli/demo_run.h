@@ -1,5 +1,5 @@
 // The calls of `kestrel demo`, written as a run file would write them: the host's life cycle
-// around a shift's work on the virtual registrar. Only operations the driver provides are listed.
+// around a shift's work on the virtual registrar.
 #pragma once
 
 #include <string>

@@ -20,6 +20,9 @@ TEST_F(DemoTest, EveryCallSucceedsAndTheTapeFollows) {
         EXPECT_EQ(r.out.find("False"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("СДАЧА                     =14.00"), std::string::npos) << "change of the two payments";
         EXPECT_NE(r.out.find("ТОВАРНЫЙ ЧЕК"), std::string::npos) << "the non-fiscal receipt";
+        EXPECT_NE(r.out.find("Курьер: Петров"), std::string::npos) << "the text slip";
+        for (const char *call : {"OpenDay", "Encash", "PrintText", "PrintXReport", "PrintZReport", "GetCountersInfo"})
+            EXPECT_NE(r.out.find(std::string("  ") + call + " "), std::string::npos) << call;
         EXPECT_NE(r.out.find("calls, all succeeded, in "), std::string::npos);
     }
 }
