@@ -32,6 +32,8 @@ cmake/wine-run.sh --init
 run_suite mingw-i686
 echo "-- the Win32 serial code against a pseudo-terminal through COM7"
 bash tests/link/wine_serial.sh build/linux build/mingw-i686
+echo "-- the settings window on a virtual display, against the emulator"
+bash scripts/settings_window_check.sh build/linux build/mingw-i686
 
 echo "== fuzzers (libFuzzer, a short run each)"
 if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
