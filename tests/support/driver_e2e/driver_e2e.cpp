@@ -51,12 +51,9 @@ Variant SettingsInData(const TSettingPairs &pairs) {
 WideString W(const char *utf8) { return platform::Utf8ToWide(utf8); }
 
 void TE2EClock::SleepMs(std::uint32_t ms) {
-    const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::microseconds(std::uint64_t{ms} * 1000 / kSpeedUp));
-    const auto real = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    const std::uint64_t advance = std::max<std::uint64_t>(ms, static_cast<std::uint64_t>(real.count()) * kSpeedUp / 1000);
-    tick_ += advance;
-    slept_ += advance;
+    tick_ += ms;
+    slept_ += ms;
 }
 
 TDriverSession::TDriverSession(TLink link, emulator::EmulatorOptions options) : link_(link) {

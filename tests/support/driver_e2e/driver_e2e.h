@@ -34,12 +34,12 @@ namespace driver_e2e {
 enum class TLink { Tcp, Pty };
 
 // The default clock of an end-to-end test. The wall clock is fixed (2026.12.13 10:30:00, so log
-// files have known names). The tick moves only in SleepMs, and runs kSpeedUp times faster than
-// real time: a sleep of ms really sleeps ms / kSpeedUp and advances the tick by what was asked or
-// by kSpeedUp times the real time it took, whichever is more. So the link's 5 s and 15 s waits
-// for an answer that never comes take 100 and 300 real milliseconds, and an answer the emulator
-// does send (within a real 100 ms, even on a loaded machine) is never missed. Thread-safe: the
-// emulator reads it too.
+// files have known names). The tick moves only in SleepMs, by exactly what was asked, and a sleep
+// of ms really sleeps ms / kSpeedUp: the link's 5 s and 15 s waits for an answer that never comes
+// take at least 100 and 300 real milliseconds. The tick never runs ahead of the sleeps asked for,
+// so on a loaded machine, where each real sleep overshoots, a wait lasts longer in real time and
+// the emulator's thread still gets its turn to answer before the driver gives up. Thread-safe:
+// the emulator reads it too.
 class TE2EClock : public platform::Clock {
 public:
     platform::LocalTime Now() override { return platform::LocalTime{2026, 12, 13, 10, 30, 0, 0}; }
