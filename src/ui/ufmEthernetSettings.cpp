@@ -3,6 +3,7 @@
 #include "ui/ufmEthernetSettings.h"
 
 #include "automation/result_codes.h"
+#include "ui/box_text.h"
 
 namespace {
 
@@ -16,24 +17,12 @@ int HexDigit(char c) {
     return -1;
 }
 
-WideString Trimmed(const WideString &text) {
-    const std::size_t first = text.find_first_not_of(OLESTR(" \t"));
-    if (first == WideString::npos) return {};
-    return text.substr(first, text.find_last_not_of(OLESTR(" \t")) - first + 1);
-}
+WideString Trimmed(const WideString &text) { return TrimmedBoxText(text); }
 
 WideString Number(long n) { return platform::Utf8ToWide(std::to_string(n)); }
 
 // The port box as a number the field's four BCD digits hold, or -1.
-long PortNumber(const WideString &text) {
-    if (text.empty() || text.size() > 4) return -1;
-    long n = 0;
-    for (OLECHAR c : text) {
-        if (c < '0' || c > '9') return -1;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
+long PortNumber(const WideString &text) { return static_cast<long>(DigitsNumber(text, 4).value_or(-1)); }
 
 }  // namespace
 

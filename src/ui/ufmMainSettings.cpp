@@ -3,25 +3,15 @@
 #include "ui/ufmMainSettings.h"
 
 #include "automation/variant_convert.h"
+#include "ui/box_text.h"
 
 namespace {
 
-WideString Trimmed(const WideString &text) {
-    const std::size_t first = text.find_first_not_of(OLESTR(" \t"));
-    if (first == WideString::npos) return {};
-    return text.substr(first, text.find_last_not_of(OLESTR(" \t")) - first + 1);
-}
+WideString Trimmed(const WideString &text) { return TrimmedBoxText(text); }
 
 // A digits box as a number; 0 when it holds none.
 std::int32_t BoxNumber(const WideString &text) {
-    const WideString t = Trimmed(text);
-    if (t.empty() || t.size() > 9) return 0;
-    std::int32_t n = 0;
-    for (OLECHAR c : t) {
-        if (c < '0' || c > '9') return 0;
-        n = n * 10 + (c - '0');
-    }
-    return n;
+    return static_cast<std::int32_t>(DigitsNumber(Trimmed(text), 9).value_or(0));
 }
 
 const OLECHAR kNoAddress[] = OLESTR("Не указан IP адрес");

@@ -3,6 +3,7 @@
 #include "ui/ufmOperators.h"
 
 #include "automation/result_codes.h"
+#include "ui/box_text.h"
 
 namespace {
 
@@ -16,14 +17,9 @@ WideString NumberText(int n) { return platform::Utf8ToWide(std::to_string(n)); }
 
 // The tax cell as a whole number of the byte's range.
 bool TaxFromText(WideStringView text, std::uint8_t &tax) {
-    if (text.empty() || text.size() > 3) return false;
-    int n = 0;
-    for (OLECHAR c : text) {
-        if (!IsDigit(c)) return false;
-        n = n * 10 + (c - '0');
-    }
-    if (n > 255) return false;
-    tax = static_cast<std::uint8_t>(n);
+    const auto n = DigitsNumber(text, 3);
+    if (!n || *n > 255) return false;
+    tax = static_cast<std::uint8_t>(*n);
     return true;
 }
 

@@ -1,6 +1,8 @@
 // The reports dialog: mode, report, mode left; failures in an error box.
 #include "ui/ufmReports.h"
 
+#include "ui/box_text.h"
+
 TfmReports::TfmReports(TRegistrarOperations &ADeviceManager, TUiHost &AView, double Today)
     : BeginDate(Today), EndDate(Today), FDeviceManager(ADeviceManager), FView(AView) {}
 
@@ -37,11 +39,5 @@ void TfmReports::ReportByShifts() {
 }
 
 std::int32_t TfmReports::ShiftNumber(WideStringView Text) {
-    if (Text.empty() || Text.size() > 9) return 0;
-    std::int32_t n = 0;
-    for (OLECHAR c : Text) {
-        if (c < '0' || c > '9') return 0;
-        n = n * 10 + (c - '0');
-    }
-    return n;
+    return static_cast<std::int32_t>(DigitsNumber(Text, 9).value_or(0));
 }
