@@ -59,40 +59,36 @@ std::int32_t TDriver::GetStateReport(WideString &Text) {
     return 0;
 }
 
-namespace {
-
-// Steps 5 to 7 of both tests: the result of the open, else the state report; the link closed.
-std::int32_t FinishConnectionTest(TDriver &driver, TDevice &device, std::int32_t openCode,
-                                  WideString &ResultDescription) {
-    std::int32_t code = openCode;
+std::int32_t TDriver::RunConnectionTest(std::unique_ptr<TDevice> Device, const std::string &Password,
+                                        const std::function<std::int32_t(TDevice &)> &Open,
+                                        WideString &ResultDescription) {
+    ResultDescription.clear();
+    FreeDevice();
+    FDevice = std::move(Device);
+    FDevice->SetConnectPwd(Password);
+    std::int32_t code = Open(*FDevice);
     if (code != 0)
-        ResultDescription = driver.GetDriverResultDescription(code);
+        ResultDescription = GetDriverResultDescription(code);
     else
-        code = driver.GetStateReport(ResultDescription);
-    device.Disable();
+        code = GetStateReport(ResultDescription);
+    FDevice->Disable();  // the test object stays, its link closed
     return code;
 }
 
-}  // namespace
-
 std::int32_t TDriver::TestConnection(const std::string &IPAddress, std::int32_t TCPPort, const std::string &Password,
                                      WideString &ResultDescription) {
-    ResultDescription.clear();
-    FreeDevice();
-    FDevice = std::make_unique<TSocketDevice>();
-    FDevice->SetConnectPwd(Password);
-    FDevice->SetIPAddress(IPAddress);
-    FDevice->SetTCPPort(TCPPort);
-    return FinishConnectionTest(*this, *FDevice, FDevice->Enable(IPAddress, TCPPort), ResultDescription);
+    auto device = std::make_unique<TSocketDevice>();
+    device->SetIPAddress(IPAddress);
+    device->SetTCPPort(TCPPort);
+    return RunConnectionTest(
+        std::move(device), Password, [&](TDevice &d) { return d.Enable(IPAddress, TCPPort); }, ResultDescription);
 }
 
 std::int32_t TDriver::TestConnection(std::int32_t Port, std::int32_t Baud, const std::string &Password,
                                      WideString &ResultDescription) {
-    ResultDescription.clear();
-    FreeDevice();
-    FDevice = std::make_unique<TComDevice>();
-    FDevice->SetConnectPwd(Password);
-    FDevice->SetPortNumber(Port);
-    FDevice->SetBaudRate(Baud);
-    return FinishConnectionTest(*this, *FDevice, FDevice->Enable(Port, Baud), ResultDescription);
+    auto device = std::make_unique<TComDevice>();
+    device->SetPortNumber(Port);
+    device->SetBaudRate(Baud);
+    return RunConnectionTest(
+        std::move(device), Password, [&](TDevice &d) { return d.Enable(Port, Baud); }, ResultDescription);
 }

@@ -255,6 +255,10 @@ private:
     void ReadRegistrarIdentity(TDevice &Device);
     std::int32_t OpenConfiguredLink(TDevice &Device);
     void StartProtocolLog();
+    // The connection test with a new registrar object that gets only the access password: Open
+    // opens its link; the state report on success; the link closed again either way.
+    std::int32_t RunConnectionTest(std::unique_ptr<TDevice> Device, const std::string &Password,
+                                   const std::function<std::int32_t(TDevice &)> &Open, WideString &ResultDescription);
 };
 
 // Creates a driver object as the class factory does; the caller owns its one reference.

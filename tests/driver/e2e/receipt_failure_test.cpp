@@ -2,23 +2,12 @@
 // injected by the emulator on each step (opening, requisites, an item, a payment, the footer,
 // the closing). The result is the registrar's code; an open receipt is cancelled, the mode left,
 // nothing registered. Correction receipts, their refusals and failures.
-#include "e2e_test.h"
-
-#include "automation/array_readers.h"
+#include "operations_test.h"
 
 namespace driver_e2e {
 namespace {
 
 using ReceiptFailure = DriverE2E;
-
-emulator::Fault RegistrarError(int command, std::uint8_t code, int count = 1) {
-    emulator::Fault f;
-    f.kind = emulator::FaultKind::RegistrarError;
-    f.command = command;
-    f.code = code;
-    f.count = count;
-    return f;
-}
 
 TEST_P(ReceiptFailure, InputsRefusedBeforeAnythingIsSent) {
     StartOrFail();
@@ -58,23 +47,22 @@ TEST_P(ReceiptFailure, RegistrarErrorOnEachStepCancelsTheReceipt) {
         const char *name;
         int command;
         std::uint8_t error;
-        int count;
         bool receiptWasOpen;
     };
     const Case cases[] = {
-        {"opening", 0x92, 0x6A, 1, false},
-        {"an item, both registrations", 0xEB, 0x7D, 1, true},
-        {"a payment", 0x99, 0x7E, 1, true},
-        {"the footer", 0x4C, 0x67, 1, true},
-        {"the closing", 0x4A, 0x72, 1, true},
-        {"entering the mode", 0x56, 0x1E, 1, false},
+        {"opening", 0x92, 0x6A, false},
+        {"an item, both registrations", 0xEB, 0x7D, true},
+        {"a payment", 0x99, 0x7E, true},
+        {"the footer", 0x4C, 0x67, true},
+        {"the closing", 0x4A, 0x72, true},
+        {"entering the mode", 0x56, 0x1E, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         NewSession();
         StartOrFail();
         if (c.command == 0xEB) Emu().AddFault(RegistrarError(0xE6, c.error));  // the fallback fails too
-        Emu().AddFault(RegistrarError(c.command, c.error, c.count));
+        Emu().AddFault(RegistrarError(c.command, c.error));
         TCommon common;
         common.TaxSystem = 1;
         common.RecFooter = W("До свидания");

@@ -4,26 +4,22 @@
 // a registrar that cannot be asked gives 3011 with "check before repeating". The same faults on
 // earlier steps cancel the receipt. And a long run of receipts, each with the answer to a random
 // command dropped: the journal holds exactly the receipts reported as successes.
-#include "e2e_test.h"
+#include "operations_test.h"
 
 #include <chrono>
 #include <random>
 #include <set>
 #include <thread>
 
-#include "automation/array_readers.h"
-
 namespace driver_e2e {
 namespace {
 
 using ReceiptLostAnswer = DriverE2E;
 
-emulator::Fault Fault(emulator::FaultKind kind, int command, int count = 1, int frames = 0) {
-    emulator::Fault f;
-    f.kind = kind;
-    f.command = command;
-    f.count = count;
-    f.frames = frames;
+// The link closed when the next frame arrives.
+emulator::Fault CloseOnNextFrame() {
+    emulator::Fault f = FaultOf(emulator::FaultKind::CloseAfterFrames, -1);
+    f.frames = 1;
     return f;
 }
 
@@ -50,10 +46,10 @@ TEST_P(ReceiptLostAnswer, ClosingExecutedButItsAnswerLostIsASuccessWithItsNumber
         std::vector<emulator::Fault> faults;
     };
     const std::vector<Case> cases = {
-        {"answer dropped", {Fault(emulator::FaultKind::DropAnswer, 0x4A)}},
-        {"answer with a broken checksum", {Fault(emulator::FaultKind::CorruptChecksum, 0x4A)}},
+        {"answer dropped", {FaultOf(emulator::FaultKind::DropAnswer, 0x4A)}},
+        {"answer with a broken checksum", {FaultOf(emulator::FaultKind::CorruptChecksum, 0x4A)}},
         {"answer dropped, then the link closed on the next frame",
-         {Fault(emulator::FaultKind::DropAnswer, 0x4A), Fault(emulator::FaultKind::CloseAfterFrames, -1, 1, 0)}},
+         {FaultOf(emulator::FaultKind::DropAnswer, 0x4A), CloseOnNextFrame()}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,7 +70,7 @@ TEST_P(ReceiptLostAnswer, ClosingExecutedButItsAnswerLostIsASuccessWithItsNumber
             arm = std::thread([&] {
                 for (int i = 0; i < 5000 && JournalDocuments(Emu(), "receipt").size() < 2; ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                Emu().AddFault(Fault(emulator::FaultKind::CloseAfterFrames, -1, 1, 1));
+                Emu().AddFault(CloseOnNextFrame());
             });
         }
         const PublicCall pc = Sale(*s);
@@ -101,7 +97,7 @@ TEST_P(ReceiptLostAnswer, TheSameFaultBeforeTheClosingCancelsTheReceipt) {
         SCOPED_TRACE(c.name);
         NewSession();
         StartOrFail();
-        Emu().AddFault(Fault(emulator::FaultKind::DropAnswer, c.command));
+        Emu().AddFault(FaultOf(emulator::FaultKind::DropAnswer, c.command));
         const PublicCall pc = Sale(*s);
         EXPECT_FALSE(Succeeded(pc));
         EXPECT_NE(ResultCode(pc), 0);
@@ -115,7 +111,7 @@ TEST_P(ReceiptLostAnswer, TheSameFaultBeforeTheClosingCancelsTheReceipt) {
 
 TEST_P(ReceiptLostAnswer, ARegistrarGoneForGoodAfterTheClosingIsReportedAsUnknown) {
     StartOrFail();
-    Emu().AddFault(Fault(emulator::FaultKind::DropAnswer, 0x4A));
+    Emu().AddFault(FaultOf(emulator::FaultKind::DropAnswer, 0x4A));
     // The registrar goes away for good once it has registered the receipt.
     std::thread gone([&] {
         for (int i = 0; i < 5000 && JournalDocuments(Emu(), "receipt").empty(); ++i)
@@ -140,7 +136,7 @@ TEST_P(ReceiptLostAnswer, ACounterThatWrapsStillCountsOneStep) {
     StartOrFail();
     // The shift's opening takes 0xFFFFFFFF, the receipt 0x100000000: 0 in the storage's 32 bits.
     Emu().WithRegistrar([](emulator::VirtualRegistrar &r) { r.MutableState().lastDocument = 0xFFFFFFFELL; });
-    Emu().AddFault(Fault(emulator::FaultKind::DropAnswer, 0x4A));
+    Emu().AddFault(FaultOf(emulator::FaultKind::DropAnswer, 0x4A));
     const PublicCall pc = Sale(*s);
     ASSERT_TRUE(Succeeded(pc)) << platform::WideToUtf8(ResultText(pc));
     const std::vector<emulator::Json> receipts = JournalDocuments(Emu(), "receipt");
@@ -150,7 +146,7 @@ TEST_P(ReceiptLostAnswer, ACounterThatWrapsStillCountsOneStep) {
 
 TEST_P(ReceiptLostAnswer, CorrectionReceiptClosingAnswerLost) {
     StartOrFail();
-    Emu().AddFault(Fault(emulator::FaultKind::DropAnswer, 0x4A));
+    Emu().AddFault(FaultOf(emulator::FaultKind::DropAnswer, 0x4A));
     const PublicCall pc = s->Call(OLESTR("PrintCorrectionReceipt"),
                                   VariantArray::Of({Variant::Int(0), Variant::Currency(1000000), Variant::Int(0)}).ToVariant());
     ASSERT_TRUE(Succeeded(pc)) << platform::WideToUtf8(ResultText(pc));
@@ -168,7 +164,7 @@ TEST_P(ReceiptLostAnswer, JournalHoldsExactlyTheReceiptsReportedAsSuccesses) {
     int successes = 0, failures = 0;
     for (int i = 0; i < receipts; ++i) {
         Emu().ClearFaults();
-        Emu().AddFault(Fault(emulator::FaultKind::DropAnswer, commands[random() % std::size(commands)]));
+        Emu().AddFault(FaultOf(emulator::FaultKind::DropAnswer, commands[random() % std::size(commands)]));
         TCommon c;
         c.CashierName = W("Петров");
         const PublicCall pc = s->Call(OLESTR("PrintReceipt"),
