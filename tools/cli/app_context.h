@@ -53,5 +53,6 @@ int CommandRun(const TAppContext &context, const std::string &file, bool keepGoi
 int CommandSettings(const TAppContext &context, const std::vector<std::string> &assignments);
 int CommandDemo(const TAppContext &context, bool printRun);
 int CommandPorts(const TAppContext &context);
+int CommandState(const TAppContext &context);
 
 }  // namespace cli

@@ -86,6 +86,8 @@ int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &
                                                  "with its result and outputs, then the paper tape");
     demo->add_flag("--print-run", printRun, "Print the demonstration's calls as a run file instead of running them");
 
+    CLI::App *state = app.add_subcommand("state", "Print the registrar's state: GetFPStateInfo, GetDateTime, "
+                                                   "GetLastDocInfo and CheckUnsentDocuments with their names");
     CLI::App *portsCommand = app.add_subcommand("ports", "List the serial ports with their state (free, busy)");
 
     try {
@@ -119,6 +121,7 @@ int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &
         if (settings->parsed()) return CommandSettings(context, assignments);
         if (demo->parsed()) return CommandDemo(context, printRun);
         if (portsCommand->parsed()) return CommandPorts(context);
+        if (state->parsed()) return CommandState(context);
     } catch (const TInputError &e) {
         err << "kestrel: " << FirstLine(e.what()) << std::endl;
         return kExitBadInput;

@@ -103,3 +103,14 @@ TEST_F(EmulatorRunTest, SettingsOfTheDriverMaskItsPasswords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EmulatorRunTest, StateNamesEachValueOfTheRegistrarsState) {
+    CliResult r = Kestrel({"-q", "--emulator", "state"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    for (const char *line : {"DayState      ", "SerialNumber  ", "FPDate        ", "DocumentNum   ", "DocQuantity   "})
+        EXPECT_NE(r.out.find(std::string("\n") + line), std::string::npos) << line << "\n" << r.out;
+}
+
+}  // namespace
