@@ -10,18 +10,13 @@
 #include "automation/value_texts.h"
 #include "automation/variant_convert.h"
 #include "platform/locale.h"
+#include "locale_guard.h"
 
 namespace {
 
-// Fixes the locale for one test: comma decimal separator, day.month.year.
-struct RussianLocale {
-    platform::LocaleFormat previous;
-    RussianLocale() {
-        platform::LocaleFormat f;
-        f.decimalSeparator = OLESTR(',');
-        previous = platform::SetLocaleForTests(f);
-    }
-    ~RussianLocale() { platform::SetLocaleForTests(previous); }
+// The locale of one test: comma decimal separator, day.month.year.
+struct RussianLocale : test_support::LocaleGuard {
+    RussianLocale() : LocaleGuard(OLESTR(',')) {}
 };
 
 TEST(ResultText, TableAndFallbacks) {

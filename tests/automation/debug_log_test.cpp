@@ -13,25 +13,17 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "test_clock.h"
 #include "test_object.h"
 
 namespace {
 
-class FixedClock : public platform::Clock {
-public:
-    platform::LocalTime now{2026, 12, 13, 9, 5, 7, 42};
-    platform::LocalTime Now() override { return now; }
-    std::uint64_t TickMs() override { return 0; }
-    void SleepMs(std::uint32_t) override {}
-};
-
 struct DebugLogTest : ::testing::Test {
-    FixedClock clock;
+    test_support::DefaultClockGuard clockGuard;  // 2026.12.13 09:05:07.042
     std::filesystem::path dir;
     TTestObject *obj = CreateAutomationObject<TTestObject>();
 
     DebugLogTest() {
-        platform::SetDefaultClock(&clock);
         dir = std::filesystem::temp_directory_path() /
               ("kestrel_dbg_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::create_directories(dir);
@@ -39,7 +31,6 @@ struct DebugLogTest : ::testing::Test {
     }
     ~DebugLogTest() override {
         obj->Release();
-        platform::SetDefaultClock(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -75,7 +66,7 @@ TEST_F(DebugLogTest, CallLinesAndOneFilePerDay) {
     std::string log = ReadLog();
     EXPECT_NE(log.find("\t> DoWork: \tInData: [(1)]\r\n"), std::string::npos);
     EXPECT_NE(log.find("\t< DoWork: \tResult=True; OutData: EMPTY\r\n"), std::string::npos);
-    clock.now.day = 14;
+    clockGuard.clock.SetNow(platform::LocalTime{2026, 12, 14, 9, 5, 7, 42});
     obj->WriteDebugLog(OLESTR("next"), OLESTR("day"));
     EXPECT_NE(ReadLog("Debug_2026.12.14.log").find("\tnext: \tday"), std::string::npos);
 }

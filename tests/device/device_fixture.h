@@ -45,7 +45,7 @@ inline Variant SettingsInData(std::initializer_list<std::pair<WideString, Varian
 }
 
 struct DeviceFixture : ::testing::Test {
-    test_host::TClockGuard clockGuard;
+    test_support::DefaultClockGuard clockGuard;
     test_host::TTempFolder devices{"dev"};
     TTestEqManager *eqm = TTestEqManager::Create();
     TTestDevice *dev = CreateAutomationObject<TTestDevice>();

@@ -9,7 +9,7 @@
 namespace {
 
 struct ProtocolLogTest : ::testing::Test {
-    test_host::TClockGuard clockGuard;
+    test_support::DefaultClockGuard clockGuard;
     test_host::TTempFolder folder{"plog"};
     std::filesystem::path file = folder.Path() / "ProtocolDebug_2026.12.13.log";
 

@@ -156,8 +156,8 @@ TEST_F(ReceiptChecksTest, RowsAtTheLargestIndexAreCheckedOnceAndNumberedWithoutW
 // ---- table readers ---------------------------------------------------------------------------------
 
 struct TableReaderTest : ::testing::Test {
-    test_host::TClockGuard clockGuard;
-    test_host::TDecimalSeparatorGuard locale{OLESTR(',')};
+    test_support::DefaultClockGuard clockGuard;
+    test_support::LocaleGuard locale{OLESTR(',')};
 };
 
 TEST_F(TableReaderTest, DefaultReadCellsNeverParseTextWhileRequiredCellsDo) {
@@ -248,7 +248,7 @@ TEST_F(TableReaderTest, CommonParametersKeepTextsBeyondTheEndAndDefaultTheRest) 
     EXPECT_EQ(c.RecHeader, W("Шапка"));
     EXPECT_EQ(c.CashierName, W("был"));  // beyond the end: left as it was
     EXPECT_EQ(c.TaxSystem, -1);          // beyond the end: the default
-    EXPECT_DOUBLE_EQ(c.ReceiptDate, platform::LocalTimeToOleDate(clockGuard.clock.now));
+    EXPECT_DOUBLE_EQ(c.ReceiptDate, platform::LocalTimeToOleDate(clockGuard.clock.WallTime()));
     EXPECT_FALSE(c.SkipCut);
 
     // Index 3 has no name but is required.

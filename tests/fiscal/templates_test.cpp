@@ -6,7 +6,7 @@
 namespace {
 
 struct TemplatesTest : ::testing::Test {
-    test_host::TClockGuard clockGuard;
+    test_support::DefaultClockGuard clockGuard;
     test_host::TTempFolder devices{"tpl"};
     TTestEqManager *eqm = TTestEqManager::Create();
     std::vector<TBaseFR *> objects;

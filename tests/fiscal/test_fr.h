@@ -136,10 +136,10 @@ inline WideString W(const char *utf8) { return platform::Utf8ToWide(utf8); }
 // A fixed clock, the object as the class factory makes it, and host-style calls.
 template <class T>
 struct FiscalFixtureOf : ::testing::Test {
-    test_host::TClockGuard clockGuard;
+    test_support::DefaultClockGuard clockGuard;
     T *fr = CreateAutomationObject<T>();
     ~FiscalFixtureOf() override { fr->Release(); }
-    double Now() const { return platform::LocalTimeToOleDate(clockGuard.clock.now); }
+    double Now() const { return platform::LocalTimeToOleDate(clockGuard.clock.WallTime()); }
     PublicCall Call(WideStringView name, const Variant &in = Variant()) { return CallPublic(fr, name, in); }
     static bool Succeeded(const PublicCall &pc) { return pc.call.hr == S_OK && VarToBool(pc.call.result); }
     static std::int32_t Code(const PublicCall &pc) {

@@ -36,7 +36,7 @@ protected:
     }
 
     platform::PseudoTerminal pty;
-    linktest::FakeClock clock;  // outlives the port, which keeps a pointer to it
+    test_support::TestClock clock;  // outlives the port, which keeps a pointer to it
     TComPort port;
 };
 

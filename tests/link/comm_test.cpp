@@ -72,7 +72,7 @@ TEST(TComm, MissingDeviceFailsToOpen) {
 }
 
 TEST(TComm, EmptyWriteSucceedsWithoutOpening) {
-    linktest::FakeClock clock;
+    test_support::TestClock clock;
     TComPort port;
     port.SetClock(&clock);
     port.SetPortNumber(kMissingPort);  // an open attempt would fail
@@ -82,7 +82,7 @@ TEST(TComm, EmptyWriteSucceedsWithoutOpening) {
 }
 
 TEST(TComm, ClosedPortCloseAndReads) {
-    linktest::FakeClock clock;
+    test_support::TestClock clock;
     TComPort port;
     port.SetClock(&clock);
     EXPECT_TRUE(port.Close());

@@ -135,7 +135,7 @@ TEST_F(SocketConnect, ConnectThatDoesNotCompleteGivesUpAfter3500ms) {
     TSocketProtocol3 first;
     ASSERT_EQ(first.Connect("127.0.0.1", full.Port()), 0);
 
-    linktest::FakeClock clock;
+    test_support::TestClock clock;
     tcp.SetClock(&clock);
     const Resources before;
     const std::int32_t code = tcp.Connect("127.0.0.1", full.Port());

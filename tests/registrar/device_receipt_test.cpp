@@ -8,6 +8,7 @@
 #include "platform/locale.h"
 #include "registrar_fake/scripted_device.h"
 #include "test_answers.h"
+#include "locale_guard.h"
 
 using registrar_fake::TRecordedCommand;
 using registrar_fake::TScriptedDevice;
@@ -139,14 +140,13 @@ TEST(Receipt, TaxSystemIsOneBitPerSystem) {
 }
 
 TEST(Receipt, PaymentRequisiteUsesTheComputersNumberFormat) {
-    platform::LocaleFormat dot;
-    dot.decimalSeparator = OLESTR('.');
-    const platform::LocaleFormat saved = platform::SetLocaleForTests(dot);
     TScriptedDevice d;
     d.OkTimes(2);
-    d.SetPaymentRequisite(1081, C(125000));
-    d.SetPaymentRequisite(1081, C(1000000));
-    platform::SetLocaleForTests(saved);
+    {
+        test_support::LocaleGuard dot(OLESTR('.'));
+        d.SetPaymentRequisite(1081, C(125000));
+        d.SetPaymentRequisite(1081, C(1000000));
+    }
     EXPECT_EQ(d.SentHex()[0], "E8 01 01 00 39 04 04 00 31 32 2E 35");  // "12.5"
     EXPECT_EQ(d.SentHex()[1], "E8 01 01 00 39 04 03 00 31 30 30");     // "100"
 }

@@ -11,6 +11,7 @@
 #include "registrar_fake/scripted_device.h"
 #include "test_answers.h"
 #include "test_operations.h"
+#include "locale_guard.h"
 
 using registrar_fake::TScriptedDevice;
 using registrar_test::OpCase;
@@ -369,13 +370,7 @@ namespace {
 
 class OperationsTable : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::LocaleFormat comma;
-        comma.decimalSeparator = OLESTR(',');
-        saved_ = platform::SetLocaleForTests(comma);
-    }
-    void TearDown() override { platform::SetLocaleForTests(saved_); }
-    platform::LocaleFormat saved_;
+    test_support::LocaleGuard comma_{OLESTR(',')};
 };
 
 TEST_F(OperationsTable, EveryOperationSendsItsExactBytes) {

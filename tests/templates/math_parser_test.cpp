@@ -41,7 +41,7 @@ std::ostream &operator<<(std::ostream &os, const ValueCase &c) { return os << c.
 
 class EvaluatesTo : public ::testing::TestWithParam<ValueCase> {
 protected:
-    LocaleGuard locale_{OLESTR('.')};
+    test_support::LocaleGuard locale_{OLESTR('.')};
 };
 
 TEST_P(EvaluatesTo, Value) {
@@ -88,7 +88,7 @@ std::ostream &operator<<(std::ostream &os, const ErrorCase &c) { return os << c.
 
 class FailsWith : public ::testing::TestWithParam<ErrorCase> {
 protected:
-    LocaleGuard locale_{OLESTR('.')};
+    test_support::LocaleGuard locale_{OLESTR('.')};
 };
 
 TEST_P(FailsWith, CodePositionAndStage) {
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"2*-", 7, 2, false}, ErrorCase{"-", 7, 1, false}, ErrorCase{"--2", 7, 1, false}));
 
 TEST(MathParserLocale, CommaSeparatorReadsBothMarksAndATrailingCommaAsSeparator) {
-    LocaleGuard comma(OLESTR(','));
+    test_support::LocaleGuard comma(OLESTR(','));
     EXPECT_DOUBLE_EQ(Evaluate("1,5").result, 1.5);
     EXPECT_DOUBLE_EQ(Evaluate("1.5").result, 1.5);
     EXPECT_DOUBLE_EQ(Evaluate("max(1, 2)").result, 2);
@@ -139,7 +139,7 @@ TEST(MathParserLocale, CommaSeparatorReadsBothMarksAndATrailingCommaAsSeparator)
 }
 
 TEST(MathParserLocale, PointSeparatorReadsACommaAsThePoint) {
-    LocaleGuard point(OLESTR('.'));
+    test_support::LocaleGuard point(OLESTR('.'));
     EXPECT_DOUBLE_EQ(Evaluate("1,5").result, 1.5);
     EXPECT_EQ(Evaluate("max(1, 2)").error.FCode, 7);  // "1," is the number 1, then 1*2
 }

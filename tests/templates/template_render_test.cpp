@@ -24,7 +24,7 @@ protected:
         const Variant d = tb::Data(data);
         return Rows(RenderTemplate(t.get(), d.get(), width, codes));
     }
-    LocaleGuard locale_{OLESTR('.')};
+    test_support::LocaleGuard locale_{OLESTR('.')};
 };
 
 tb::CompositeField Column(std::vector<tb::Field> fields, int length, bool resizable = false) {

@@ -35,10 +35,10 @@ class NumberFormat : public ::testing::TestWithParam<NumberCase> {};
 TEST_P(NumberFormat, BothSeparators) {
     const NumberCase &c = GetParam();
     {
-        LocaleGuard point(OLESTR('.'));
+        test_support::LocaleGuard point(OLESTR('.'));
         EXPECT_EQ(FormatNumber(c.value, c.format), c.point);
     }
-    LocaleGuard comma(OLESTR(','));
+    test_support::LocaleGuard comma(OLESTR(','));
     EXPECT_EQ(FormatNumber(c.value, c.format), c.comma);
 }
 
@@ -62,14 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{7, "", "7", "7"}, NumberCase{0.1, "ND=3", "  0", "  0"}));
 
 TEST(NumberFormat, HugeWidthAndDecimalsAreBounded) {
-    LocaleGuard point(OLESTR('.'));
+    test_support::LocaleGuard point(OLESTR('.'));
     const std::string text = FormatNumber(2, "ND=99999999;NFD=99999999");
     EXPECT_EQ(text.size(), 1024u + 2);  // "2." and 1024 decimals; the width is already exceeded
     EXPECT_EQ(text.substr(0, 4), "2.00");
 }
 
 TEST(ConvertByType, Table) {
-    LocaleGuard point(OLESTR('.'));
+    test_support::LocaleGuard point(OLESTR('.'));
     EXPECT_EQ(ConvertTextByType(OLESTR("3,5"), ftNumber).Number, 3.5);
     EXPECT_EQ(ConvertTextByType(OLESTR("abc"), ftNumber).Number, 0);
     EXPECT_EQ(ConvertByType(Variant::Int(7).get(), ftNumber).Number, 7);
@@ -85,7 +85,7 @@ TEST(ConvertByType, Table) {
     const WideString hex = ConvertTextByType(OLESTR("41 42 4g C0 3"), ftHexBytes).Text;
     EXPECT_EQ(hex, (WideString{OLESTR('A'), OLESTR('B'), 0, OLESTR('А')}));
     {
-        LocaleGuard comma(OLESTR(','));
+        test_support::LocaleGuard comma(OLESTR(','));
         EXPECT_EQ(ConvertTextByType(OLESTR("3.5"), ftNumber).Number, 3.5);
         EXPECT_EQ(U8(TypedValueText(ConvertTextByType(OLESTR("3.5"), ftNumber))), "3,5");
     }
@@ -109,11 +109,9 @@ TEST_P(DatePattern, Formats) {
     platform::LocaleFormat f;
     f.dateSeparator = OLESTR('-');
     f.timeSeparator = OLESTR('.');
-    const platform::LocaleFormat previous = platform::SetLocaleForTests(f);
+    test_support::LocaleGuard locale(f);
     const double d = Date(2026, 3, 5, 9, 7, 4, 45);  // a Thursday
-    const std::string text = U8(FormatDatePattern(LatinDatePattern(W(GetParam().pattern)), d));
-    platform::SetLocaleForTests(previous);
-    EXPECT_EQ(text, GetParam().expected);
+    EXPECT_EQ(U8(FormatDatePattern(LatinDatePattern(W(GetParam().pattern)), d)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"гг 'г.'", "26 y."} /* letters are replaced before quotes are seen */, DateCase{"ddddd", "05-03-2026"}, DateCase{"x, t", "x, t"}));
 
 TEST(DatePattern, FieldFormatting) {
-    LocaleGuard point(OLESTR('.'));
+    test_support::LocaleGuard point(OLESTR('.'));
     TTypedValue v;
     v.Kind = TTypedValue::tvDate;
     v.Number = Date(2026, 12, 31, 23, 59);

@@ -4,6 +4,7 @@
 #include "driver/receipt_layout.h"
 #include "driver/receipt_tax.h"
 #include "platform/locale.h"
+#include "locale_guard.h"
 
 namespace {
 
@@ -35,15 +36,12 @@ TEST(ReceiptLayout, TwoColumnsRightAlignedAndCentred) {
 }
 
 TEST(ReceiptLayout, AmountsUseTheLocalesSeparator) {
-    platform::LocaleFormat f = platform::CurrentLocale();
-    f.decimalSeparator = OLESTR(',');
-    const platform::LocaleFormat previous = platform::SetLocaleForTests(f);
+    test_support::LocaleGuard comma(OLESTR(','));
     EXPECT_EQ(Amount(Currency::FromScaled(-50000)), W("-5,00"));
     EXPECT_EQ(Amount(Currency::FromScaled(12345)), W("1,23"));
     EXPECT_EQ(Amount(Currency::FromScaled(12350)), W("1,24"));
     EXPECT_EQ(Amount(2.5 * 3), W("7,50"));
     EXPECT_EQ(QuantityText(1.5), W("1,500"));
-    platform::SetLocaleForTests(previous);
 }
 
 TEST(ReceiptTax, HostCodeAndRegistrarNumberUnderBothFfdVersions) {

@@ -1,6 +1,7 @@
 // The rest of the small test host around a device object: a temporary devices folder that is
-// removed afterwards, a fixed wall clock (so the daily log files have known names), a fixed
-// decimal separator, and readers of the files the logs leave behind.
+// removed afterwards and readers of the files the logs leave behind. The fixed wall clock (so the
+// daily log files have known names) and the fixed decimal separator are the shared test clock and
+// locale guard (test_clock.h, locale_guard.h), included here for the device tests.
 #pragma once
 
 #include <atomic>
@@ -10,44 +11,11 @@
 #include <sstream>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/locale.h"
+#include "locale_guard.h"
 #include "platform/wide_string.h"
+#include "test_clock.h"
 
 namespace test_host {
-
-// Wall clock fixed at 2026.12.13 09:05:07.042; ticks move only when told.
-class TFixedClock : public platform::Clock {
-public:
-    platform::LocalTime now{2026, 12, 13, 9, 5, 7, 42};
-    std::uint64_t tick = 0;
-    platform::LocalTime Now() override { return now; }
-    std::uint64_t TickMs() override { return tick; }
-    void SleepMs(std::uint32_t ms) override { tick += ms; }
-};
-
-// Installs a fixed clock as the default one while it lives.
-struct TClockGuard {
-    TFixedClock clock;
-    TClockGuard() { platform::SetDefaultClock(&clock); }
-    ~TClockGuard() { platform::SetDefaultClock(nullptr); }
-};
-
-// Fixes the decimal separator of the user's locale while it lives.
-class TDecimalSeparatorGuard {
-public:
-    explicit TDecimalSeparatorGuard(OLECHAR separator) {
-        platform::LocaleFormat f = platform::CurrentLocale();
-        f.decimalSeparator = separator;
-        previous_ = platform::SetLocaleForTests(f);
-    }
-    ~TDecimalSeparatorGuard() { platform::SetLocaleForTests(previous_); }
-    TDecimalSeparatorGuard(const TDecimalSeparatorGuard &) = delete;
-    TDecimalSeparatorGuard &operator=(const TDecimalSeparatorGuard &) = delete;
-
-private:
-    platform::LocaleFormat previous_;
-};
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TTempFolder {

@@ -67,12 +67,12 @@ std::int32_t TScriptedDevice::RunCommand(const std::string &Cmd, const std::stri
                                          bool WaitResponse) {
     commands_.push_back(TRecordedCommand{Cmd, Data, Timeout, WaitResponse});
     if (script_.empty()) {  // nothing on the line
-        clock_.Advance(kSilenceMs);
+        clock_.AdvanceTick(kSilenceMs);
         return 1011;
     }
     TScriptedAnswer a = script_.front();
     script_.pop_front();
-    clock_.Advance(a.ElapsedMs);
+    clock_.AdvanceTick(a.ElapsedMs);
     if (a.Result == 0) FResponse = a.Response;
     return a.Result;
 }

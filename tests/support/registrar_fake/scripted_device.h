@@ -1,6 +1,6 @@
 // TScriptedDevice: a TDevice whose link lives in memory. Every RunCommand is recorded (Cmd, Data,
 // Timeout, WaitResponse) and answered from a script queued in advance: a result code, the answer
-// payload the registrar would send, and how long the link took (moving a TFakeClock). When the
+// payload the registrar would send, and how long the link took (moving the test clock's tick). When the
 // script runs out the registrar is silent: 1011 after the link's 15 s wait for a reply, as the
 // link reports a line with nothing on it.
 // Also: hex helpers so tests can write bytes as "92 04 01".
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "registrar/uDevice.h"
-#include "registrar_fake/fake_clock.h"
+#include "test_clock.h"
 
 namespace registrar_fake {
 
@@ -61,7 +61,7 @@ public:
     std::size_t Pending() const { return script_.size(); }
     static constexpr std::uint32_t kSilenceMs = 15000;
     void ClearLog() { commands_.clear(); }
-    TFakeClock &TestClock() { return clock_; }
+    test_support::TestClock &TestClock() { return clock_; }
 
     // The command layer's fields, for tests that need to set up or read the state directly.
     void SetRecType(std::uint8_t v) { FRecType = v; }
@@ -70,7 +70,7 @@ public:
 private:
     std::deque<TScriptedAnswer> script_;
     std::vector<TRecordedCommand> commands_;
-    TFakeClock clock_;
+    test_support::TestClock clock_{platform::LocalTime{2024, 3, 15, 10, 20, 30, 0}};
 };
 
 }  // namespace registrar_fake

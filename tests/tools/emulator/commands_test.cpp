@@ -139,7 +139,7 @@ TEST_F(CommandsTest, NewDateAsksForConfirmationOnce) {
     EXPECT_EQ(Error(B({0x64, 0x15, 0x06, 0x51})), 0) << "the same date again confirms it";
     EXPECT_EQ(Error(B({0x4B, 0x09, 0x30, 0x00})), 0);
     EXPECT_EQ(Hex(Run(RegisterCmd(17, 0, 0)).substr(2)), "15 06 51 09 30 00");
-    clock.AdvanceSeconds(65);
+    clock.Advance(65 * 1000);
     EXPECT_EQ(Hex(Run(RegisterCmd(17, 0, 0)).substr(2)), "15 06 51 09 31 05") << "the clock runs on";
     EXPECT_EQ(Error(B({0x64, 0x15, 0x06, 0x51})), 0) << "today's date needs no confirmation";
     EnterMode(4);

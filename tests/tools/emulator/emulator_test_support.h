@@ -1,4 +1,4 @@
-// Test support for the emulator's own tests: a settable clock, a link client that speaks frames of
+// Test support for the emulator's own tests: a link client that speaks frames of
 // link protocol v3 to the emulator over a real loopback socket or pseudo-terminal, small byte
 // builders, and a fixture with a running emulator and a connected client.
 #pragma once
@@ -16,27 +16,11 @@
 #include "emulator/emulator.h"
 #include "link/frame_codec.h"
 #include "platform/tcp_listener.h"
+#include "test_clock.h"
 
 namespace emulator_test {
 
 using emulator::Bytes;
-
-// A clock that stands still until told otherwise; SleepMs records the wait and moves the clock on.
-class FakeClock final : public platform::Clock {
-public:
-    platform::LocalTime Now() override;
-    std::uint64_t TickMs() override;
-    void SleepMs(std::uint32_t ms) override;
-    void Set(int year, int month, int day, int hour, int minute, int second);
-    void AdvanceSeconds(std::int64_t s);
-    std::vector<std::uint32_t> Sleeps() const;
-
-private:
-    mutable std::mutex mu_;
-    std::int64_t seconds_ = 0;  // since 1970, zone-less
-    std::uint64_t tickMs_ = 0;
-    std::vector<std::uint32_t> sleeps_;
-};
 
 Bytes B(std::initializer_list<int> bytes);
 // Text in the registrar's printing character set.
@@ -106,7 +90,7 @@ protected:
     bool WaitForLog(const std::string &text);
     bool TapeHas(const std::string &text) const;
 
-    FakeClock clock;
+    test_support::TestClock clock;
     std::unique_ptr<emulator::Emulator> emu;
     std::unique_ptr<LinkClient> client;
 };

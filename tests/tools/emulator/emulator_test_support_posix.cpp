@@ -18,40 +18,6 @@ namespace emulator_test {
 using emulator::C8;
 using emulator::U8;
 
-platform::LocalTime FakeClock::Now() {
-    std::lock_guard<std::mutex> lock(mu_);
-    const emulator::DateTime t = emulator::FromSeconds(seconds_);
-    return platform::LocalTime{t.year, t.month, t.day, t.hour, t.minute, t.second, 0};
-}
-
-std::uint64_t FakeClock::TickMs() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return tickMs_;
-}
-
-void FakeClock::SleepMs(std::uint32_t ms) {
-    std::lock_guard<std::mutex> lock(mu_);
-    sleeps_.push_back(ms);
-    tickMs_ += ms;
-    seconds_ += ms / 1000;
-}
-
-void FakeClock::Set(int year, int month, int day, int hour, int minute, int second) {
-    std::lock_guard<std::mutex> lock(mu_);
-    seconds_ = emulator::ToSeconds(emulator::DateTime{year, month, day, hour, minute, second});
-}
-
-void FakeClock::AdvanceSeconds(std::int64_t s) {
-    std::lock_guard<std::mutex> lock(mu_);
-    seconds_ += s;
-    tickMs_ += static_cast<std::uint64_t>(s) * 1000;
-}
-
-std::vector<std::uint32_t> FakeClock::Sleeps() const {
-    std::lock_guard<std::mutex> lock(mu_);
-    return sleeps_;
-}
-
 Bytes B(std::initializer_list<int> bytes) {
     Bytes out;
     for (int b : bytes) out.push_back(C8(b));
@@ -145,7 +111,7 @@ LinkClient::Exchange LinkClient::Run(const Bytes &command, const Bytes &password
 }
 
 void EmulatorFixture::SetUp() {
-    clock.Set(2024, 5, 1, 12, 0, 0);
+    clock.SetNow(platform::LocalTime{2024, 5, 1, 12, 0, 0, 0});
     Start(emulator::EmulatorOptions{});
 }
 

@@ -144,7 +144,7 @@ TEST_F(ShiftTest, ShiftOverItsLimitRefusesReceiptsAndCash) {
     o.registrar.shiftLimitHours = 24;
     Start(o);
     OpenShift();
-    clock.AdvanceSeconds(24 * 3600 + 60);
+    clock.Advance((24 * 3600 + 60) * 1000);
     EnterMode(1);
     EXPECT_EQ(Error(B({0x92, 0x00, 0x01})), 0x88);
     EXPECT_EQ(Error(B({0x49, 0x00}) + Bcd(100, 5)), 0x88);
@@ -200,9 +200,9 @@ TEST_F(ShiftTest, FiscalStorageReportsAndCopies) {
 
 TEST_F(ShiftTest, UnsentDocumentsCountAndDate) {
     EXPECT_EQ(Hex(Ok(RegisterCmd(45, 0, 0)).substr(2)), "00 00 00 00 00");
-    clock.Set(2024, 5, 2, 9, 15, 0);
+    clock.SetNow(platform::LocalTime{2024, 5, 2, 9, 15, 0, 0});
     OpenShift();
-    clock.AdvanceSeconds(3600);
+    clock.Advance(3600 * 1000);
     ASSERT_EQ(Sale("Хлеб", 100, 1000, 100), 0);
     EXPECT_EQ(RegisterValue(44, 0, 0), 2u);
     EXPECT_EQ(Hex(Ok(RegisterCmd(45, 0, 0)).substr(2)), "02 05 24 09 15") << "the oldest one";
