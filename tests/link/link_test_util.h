@@ -1,9 +1,12 @@
-// Small helpers of the link tests: byte strings written as hexadecimal text and back.
+// Small helpers of the link tests: byte strings written as hexadecimal text and back, and the
+// scripted registrar's common answers.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "link_peer/link_peer.h"
 
@@ -22,6 +25,16 @@ inline std::string Hex(std::string_view bytes) {
         out += buf;
     }
     return out;
+}
+
+using linkpeer::Answer;
+inline Answer Send(std::vector<std::string> chunks, bool close = false) { return Answer{std::move(chunks), close}; }
+// The clear-buffer request done (A3).
+inline Answer Cleared() { return Send({linkpeer::Reply(Bytes("A3"))}); }
+inline Answer Silent() { return Answer{}; }
+// A task taken (A1) and answered with the given asynchronous body.
+inline Answer Answered(const std::string &asyncBody) {
+    return Send({linkpeer::Reply(Bytes("A1")), linkpeer::AsyncReply(asyncBody)});
 }
 
 }  // namespace linktest
