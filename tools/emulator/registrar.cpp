@@ -2,10 +2,10 @@
 // the clock, printing, documents and their fiscal requisites, the operator's name, the state file.
 #include "emulator/registrar.h"
 
-#include <sys/stat.h>
-
 #include "emulator/charset.h"
 #include "emulator/tables.h"
+#include "platform/files.h"
+#include "platform/wide_string.h"
 
 namespace emulator {
 namespace {
@@ -25,10 +25,7 @@ std::string Trimmed(const std::string &s) {
     return end == std::string::npos ? std::string() : s.substr(0, end + 1);
 }
 
-bool FileExists(const std::string &path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
+bool FileExists(const std::string &path) { return platform::FileExists(platform::Utf8ToWide(path)); }
 
 }  // namespace
 

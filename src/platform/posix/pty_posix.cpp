@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/posix/poll_wait.h"
 #include "platform/pty.h"
 
 namespace platform {
@@ -50,11 +51,7 @@ void PseudoTerminal::Close() {
 
 long PseudoTerminal::Read(void *buf, std::size_t n, int timeoutMs) {
     if (master_ < 0) return -1;
-    pollfd p{master_, POLLIN, 0};
-    int r;
-    do {
-        r = ::poll(&p, 1, timeoutMs);
-    } while (r < 0 && errno == EINTR);
+    const int r = posix::PollReady(master_, POLLIN, timeoutMs);
     if (r < 0) return -1;
     if (r == 0) return 0;
     ssize_t got = ::read(master_, buf, n);

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/posix/poll_wait.h"
 #include "platform/serial_names.h"
 #include "platform/serial_port.h"
 
@@ -109,15 +110,11 @@ void StoreModemLines(int fd, const SerialFlowControl &f) {
 // Waits for the descriptor to become ready; false on a poll failure or a hang-up.
 enum class Ready { Yes, TimedOut, Failed };
 Ready WaitFd(int fd, short events, int timeoutMs) {
-    pollfd p{fd, events, 0};
-    int r;
-    do {
-        r = ::poll(&p, 1, timeoutMs);
-    } while (r < 0 && errno == EINTR);
-    if (r < 0) return Ready::Failed;
-    if (r == 0) return Ready::TimedOut;
-    if (p.revents & events) return Ready::Yes;
-    if (p.revents & POLLNVAL) errno = EBADF;
+    const int revents = posix::PollReady(fd, events, timeoutMs);
+    if (revents < 0) return Ready::Failed;
+    if (revents == 0) return Ready::TimedOut;
+    if (revents & events) return Ready::Yes;
+    if (revents & POLLNVAL) errno = EBADF;
     else errno = EIO;
     return Ready::Failed;
 }

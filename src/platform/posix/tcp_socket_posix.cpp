@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/posix/poll_wait.h"
 #include "platform/tcp_socket.h"
 #include "platform/tcp_socket_counters.h"
 
@@ -22,17 +23,6 @@ using namespace socket_counters;
 int Fd(std::intptr_t h) { return static_cast<int>(h); }
 
 int ClampMs(std::uint32_t ms) { return ms > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(ms); }
-
-// poll one descriptor; the revents, 0 on time-out, -1 on failure.
-int PollOne(int fd, short events, int ms) {
-    pollfd p{fd, events, 0};
-    int r;
-    do {
-        r = ::poll(&p, 1, ms);
-    } while (r < 0 && errno == EINTR);
-    if (r < 0) return -1;
-    return r == 0 ? 0 : p.revents;
-}
 
 }  // namespace
 
@@ -82,7 +72,7 @@ TcpSocket::ConnectStatus TcpSocket::Connect(std::uint32_t address, std::uint16_t
 }
 
 int TcpSocket::ConnectState() {
-    const int revents = PollOne(Fd(handle_), POLLOUT, 0);
+    const int revents = posix::PollReady(Fd(handle_), POLLOUT, 0);
     if (revents < 0) return -1;
     if (revents == 0) return 0;
     int err = 0;
@@ -91,7 +81,7 @@ int TcpSocket::ConnectState() {
     return (revents & POLLOUT) ? 1 : -1;
 }
 
-void TcpSocket::WaitConnect(std::uint32_t ms) { PollOne(Fd(handle_), POLLOUT, ClampMs(ms)); }
+void TcpSocket::WaitConnect(std::uint32_t ms) { posix::PollReady(Fd(handle_), POLLOUT, ClampMs(ms)); }
 
 bool TcpSocket::SetReceiveTimeout(std::uint32_t ms) {
     timeval tv{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>((ms % 1000) * 1000)};
@@ -115,14 +105,14 @@ long TcpSocket::Receive(void *data, std::size_t size) {
 }
 
 long TcpSocket::Readable() {
-    const int revents = PollOne(Fd(handle_), POLLIN, 0);
+    const int revents = posix::PollReady(Fd(handle_), POLLIN, 0);
     if (revents < 0) return -1;
     if (revents == 0) return 0;
     // A hang-up or an error is "readable" too: the next Receive reports it.
     return 1;
 }
 
-void TcpSocket::WaitReadable(std::uint32_t ms) { PollOne(Fd(handle_), POLLIN, ClampMs(ms)); }
+void TcpSocket::WaitReadable(std::uint32_t ms) { posix::PollReady(Fd(handle_), POLLIN, ClampMs(ms)); }
 
 void TcpSocket::Shutdown() {
     if (IsOpen()) ::shutdown(Fd(handle_), SHUT_RDWR);
@@ -161,7 +151,7 @@ bool LoopbackListener::Listen(std::uint16_t port, int backlog) {
 
 bool LoopbackListener::Accept(TcpSocket &client, std::uint32_t ms) {
     if (!IsOpen()) return false;
-    const int revents = PollOne(Fd(handle_), POLLIN, ClampMs(ms));
+    const int revents = posix::PollReady(Fd(handle_), POLLIN, ClampMs(ms));
     if (revents <= 0) return false;
     const int fd = ::accept4(Fd(handle_), nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return false;

@@ -3,8 +3,6 @@
 // (StoreLineSettings), the time-outs into COMMTIMEOUTS as they are.
 #include <windows.h>
 
-#include <cstring>
-
 #include "platform/serial_names.h"
 #include "platform/serial_port.h"
 
@@ -13,30 +11,27 @@ namespace {
 
 HANDLE H(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
-// The DCB flags word rebuilt from zero.
-DWORD DcbFlags(const SerialLineSettings &s) {
-    static constexpr DWORD kDtr[] = {0x0000, 0x0010, 0x0020};
-    static constexpr DWORD kRts[] = {0x0000, 0x1000, 0x2000, 0x3000};
-    DWORD flags = 0x0001;  // binary mode
-    if (s.parity != SerialParity::None) flags |= 0x0002;
-    if (s.flow.outCtsFlow) flags |= 0x0004;
-    if (s.flow.outDsrFlow) flags |= 0x0008;
-    flags |= kDtr[static_cast<int>(s.flow.dtr)];
-    if (s.flow.xonXoffOut) flags |= 0x0100;
-    if (s.flow.xonXoffIn) flags |= 0x0200;
-    flags |= kRts[static_cast<int>(s.flow.rts)];
-    if (s.abortOnError) flags |= 0x4000;
-    return flags;
-}
-
-// The whole mapping of the line settings to the DCB, in one place.
+// The whole mapping of the line settings to the DCB, in one place. Every flag is set, so nothing
+// the port held before survives.
 void StoreLineSettings(const SerialLineSettings &s, DCB &dcb) {
-    static_assert(sizeof(DCB) == 28, "the DCB the settings are written for");
+    static constexpr DWORD kDtr[] = {DTR_CONTROL_DISABLE, DTR_CONTROL_ENABLE, DTR_CONTROL_HANDSHAKE};
+    static constexpr DWORD kRts[] = {RTS_CONTROL_DISABLE, RTS_CONTROL_ENABLE, RTS_CONTROL_HANDSHAKE, RTS_CONTROL_TOGGLE};
     dcb.DCBlength = sizeof(DCB);
     dcb.BaudRate = s.baudRate;
-    // The flags are bit fields in the headers; the word after BaudRate holds them all.
-    const DWORD flags = DcbFlags(s);
-    std::memcpy(reinterpret_cast<unsigned char *>(&dcb) + 2 * sizeof(DWORD), &flags, sizeof flags);
+    dcb.fBinary = TRUE;
+    dcb.fParity = s.parity != SerialParity::None;
+    dcb.fOutxCtsFlow = s.flow.outCtsFlow;
+    dcb.fOutxDsrFlow = s.flow.outDsrFlow;
+    dcb.fDtrControl = kDtr[static_cast<int>(s.flow.dtr)];
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fTXContinueOnXoff = FALSE;
+    dcb.fOutX = s.flow.xonXoffOut;
+    dcb.fInX = s.flow.xonXoffIn;
+    dcb.fErrorChar = FALSE;
+    dcb.fNull = FALSE;
+    dcb.fRtsControl = kRts[static_cast<int>(s.flow.rts)];
+    dcb.fAbortOnError = s.abortOnError;
+    dcb.fDummy2 = 0;
     dcb.ByteSize = s.dataBits;
     dcb.Parity = static_cast<BYTE>(s.parity);      // NOPARITY 0 ... SPACEPARITY 4
     dcb.StopBits = static_cast<BYTE>(s.stopBits);  // ONESTOPBIT 0, ONE5STOPBITS 1, TWOSTOPBITS 2
