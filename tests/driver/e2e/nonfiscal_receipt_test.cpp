@@ -17,7 +17,7 @@ std::vector<std::string> TapeFrom(emulator::Emulator &emu, const std::string &fi
 }
 
 TEST_P(NonFiscalReceipt, EveryLineInOrderOnTheTape) {
-    test_host::TDecimalSeparatorGuard separator(OLESTR('.'));
+    test_support::LocaleGuard separator(OLESTR('.'));
     StartOrFail({{OLESTR("FooterText"), Variant::Str(W("не печатается"))}});
     ASSERT_EQ(s->Driver()->LineLen(), 32);
     TItem bread = Item("Хлеб", "45.50", 2, 1);

@@ -20,7 +20,7 @@ public:
 };
 
 struct OperationFrame : ::testing::Test {
-    test_host::TClockGuard clock;
+    test_support::DefaultClockGuard clock;
     test_host::TTempFolder folder{"frame"};
     TProbeDriver *d = CreateAutomationObject<TProbeDriver>();
     OperationFrame() {
