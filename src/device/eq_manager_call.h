@@ -1,6 +1,8 @@
 // The one call the driver makes into the host: the equipment manager's GetAppProperty, reached
-// late-bound through the host object's IDispatch (name lookup, then Invoke with three
-// by-reference BSTRs). Nothing here knows about devices or settings.
+// late-bound through the host object's IDispatch. Both kinds of manager are served: a compiled
+// one that takes three by-reference strings, and a script object (Windows Script Host, the
+// host's own script engine) that finds its names through IDispatchEx and writes back only
+// through by-reference variants. Nothing here knows about devices or settings.
 #pragma once
 
 #include "platform/oleauto.h"

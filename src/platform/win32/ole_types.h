@@ -10,3 +10,4 @@
 #include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
+#include <dispex.h>

@@ -58,7 +58,7 @@ HRESULT TTestEqManager::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags, D
     }
     for (UINT i = 0; i < 3; ++i) {
         if (dp->rgvarg[i].vt != (VT_BYREF | VT_BSTR) || !dp->rgvarg[i].pbstrVal) {
-            ++badCalls_;
+            ++typeMismatches_;
             return DISP_E_TYPEMISMATCH;
         }
     }

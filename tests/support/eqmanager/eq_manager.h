@@ -1,6 +1,7 @@
 // The test host's equipment-manager object: a plain IDispatch of its own (not one of the
 // driver's objects) that answers GetAppProperty(DeviceID, PropName, Value) the way the host does,
-// through three by-reference BSTRs, from a table of properties. One variant answers False to
+// through three by-reference BSTRs, from a table of properties; arguments of any other type are
+// refused as a type mismatch, as a compiled manager's typed method refuses them. One variant answers False to
 // every query (and still writes a value, which the driver must ignore). It records every call.
 #pragma once
 
@@ -23,8 +24,10 @@ public:
 
     void SetProperty(WideStringView name, WideStringView value);
     const std::vector<Call> &Calls() const { return calls_; }
-    // Calls whose arguments were not three VT_BYREF|VT_BSTR values.
+    // Calls without DISPATCH_METHOD or without exactly three arguments.
     int BadCalls() const { return badCalls_; }
+    // Calls refused with DISP_E_TYPEMISMATCH: some argument was not a VT_BYREF|VT_BSTR.
+    int TypeMismatches() const { return typeMismatches_; }
     ULONG RefCount() const { return refCount_; }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **ppvObject) override;
@@ -45,5 +48,6 @@ private:
     std::map<WideString, WideString> properties_;
     std::vector<Call> calls_;
     int badCalls_ = 0;
+    int typeMismatches_ = 0;
     std::atomic<ULONG> refCount_{1};
 };
