@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every test: the native suite, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the suite cross-built with MinGW-w64 (i686) and run under Wine; the 64-bit DLL is built too.
+# the suite cross-built with MinGW-w64 (i686) and run under Wine, the 64-bit DLL, and the DLL
+# registered and driven by a script host and a compiled client in fresh 32- and 64-bit Wine prefixes.
 # Installs what it needs first; a second run reuses the build trees under build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,6 +57,10 @@ if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
   done
 fi
 
-echo "== Windows x64 (build only)"
+echo "== Windows x64 (the DLL and the host scenario's client)"
 configure mingw-x64
 cmake --build build/mingw-x64 -j "$jobs"
+
+echo "== kestrel.dll in the host's hands: regsvr32, the script host and the compiled client, 32 and 64 bits"
+bash tests/com/host_scenario.sh build/linux build/mingw-i686 win32
+bash tests/com/host_scenario.sh build/linux build/mingw-x64 win64

@@ -2,7 +2,7 @@
 // objects the class factory creates.
 #pragma once
 
-#include "fiscal/uBaseFR.h"
+#include "driver/uDriver.h"
 #include "platform/oleauto.h"
 
 namespace com {
@@ -17,6 +17,6 @@ inline constexpr const wchar_t *kDescription = L"8.2 Equipment Driver 2.0";
 inline constexpr const wchar_t *kThreadingModel = L"Apartment";
 
 // The class behind the CLSID.
-using TServedClass = TBaseFR;
+using TServedClass = TDriver;
 
 }  // namespace com

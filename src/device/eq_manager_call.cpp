@@ -16,6 +16,7 @@
 #include "automation/errors.h"
 #include "automation/variant.h"
 #include "automation/variant_convert.h"
+#include "platform/dispatch_ex.h"
 
 namespace {
 

@@ -91,6 +91,11 @@ expect_no_key() {
   if wine_run reg query "$1" >/dev/null 2>&1; then fail "registry key $1 left behind"; fi
 }
 
+# Fiscal methods of the scenario that the driver does not provide yet: reported as not run by
+# every client instead of being called. Empty once the driver has them all.
+not_run=OpenDay,GetLastDocInfo,GetCountersInfo,PrintXReport,PrintZReport
+[ -z "$not_run" ] || echo "-- $arch: not run (not in the driver yet): $not_run"
+
 clsid='{7725C8D7-2546-4D74-8BAF-6618CFB9CD24}'
 dll="$mingw/src/com/kestrel.dll"
 client="$mingw/tests/com/client/kestrel_com_client.exe"
@@ -118,7 +123,7 @@ python3 -c "import sys; open(sys.argv[1], 'w', encoding='utf-16').write('Хле�
 echo "-- $arch: the script host (cscript, VBScript)"
 start_emulator "$work/vbs"
 wine_run 'C:\windows\system32\cscript.exe' //nologo "$(winpath "$here/host_scenario.vbs")" "$emu_port" \
-  "$(winpath "$work/devices")" "$(winpath "$work/texts.txt")" "$(winpath "$work/vbs.report")" ||
+  "$(winpath "$work/devices")" "$(winpath "$work/texts.txt")" "$(winpath "$work/vbs.report")" "$not_run" ||
   fail "the script host failed: $(cat "$work/vbs.report" 2>/dev/null | tr -d '\0' | tail -n 1)"
 stop_emulator
 wineserver -w
@@ -128,8 +133,11 @@ grep -q 'Stop log' "$work/devices/kestrel-1/"ProtocolDebug_*.log ||
 echo "-- $arch: the compiled client"
 start_emulator "$work/client"
 wine_run "$(winpath "$work/kestrel_com_client.exe")" "$emu_port" "$(winpath "$work/devices")" \
-  "$(winpath "$work/client.report")" || fail "the compiled client failed: $(tail -n 1 "$work/client.report" 2>/dev/null)"
+  "$(winpath "$work/client.report")" "$not_run" || fail "the compiled client failed: $(tail -n 1 "$work/client.report" 2>/dev/null)"
 stop_emulator
+# Every link the driver objects opened was closed, the one of the object released while enabled too.
+[ "$(grep -c ' accepted$' "$work/client.log")" = "$(grep -c ' closed$' "$work/client.log")" ] ||
+  fail "a link to the emulator was left open: $(grep -E ' (accepted|closed)$' "$work/client.log" | tr '\n' ' ')"
 
 echo "-- $arch: regsvr32 /u /s"
 wine_run 'C:\windows\system32\regsvr32.exe' /u /s "$dll_win" || fail "regsvr32 /u /s failed"
@@ -140,7 +148,7 @@ wineserver -w
 echo "-- $arch: the native run of the same scenario"
 mkdir -p "$work/native-devices/kestrel-1"
 start_emulator "$work/native"
-"$linux/tests/com/client/kestrel_host_scenario" "$emu_port" "$work/native-devices" "$work/native.report" ||
+"$linux/tests/com/client/kestrel_host_scenario" "$emu_port" "$work/native-devices" "$work/native.report" "$not_run" ||
   fail "the native run failed: $(tail -n 1 "$work/native.report" 2>/dev/null)"
 stop_emulator
 

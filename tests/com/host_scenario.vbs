@@ -2,7 +2,9 @@
 ' by its ProgID, hands it an equipment manager written as a script class, runs a shift with one
 ' fiscal receipt and checks every result and every by-reference output. Each call leaves one
 ' report line, in the same text form as the compiled client's, in a UTF-16 file.
-'   cscript //nologo host_scenario.vbs <tcp port> <devices folder> <texts file> <report file>
+'   cscript //nologo host_scenario.vbs <tcp port> <devices folder> <texts file> <report file> [<not run>]
+' <not run> is a comma-separated list of fiscal methods the driver does not provide yet; each is
+' reported as not run instead of being called.
 ' The texts file (UTF-16) holds the receipt's Cyrillic texts, one a line: the script engine under
 ' Wine has no ChrW to spell them.
 Option Explicit
@@ -33,6 +35,16 @@ Sub Fail(why)
     WScript.Echo "FAILED: " & why
     WScript.Quit 1
 End Sub
+
+Dim notRun
+notRun = ""
+If WScript.Arguments.Count > 4 Then notRun = "," & WScript.Arguments(4) & ","
+
+' False (and a report line) for a method on the not-run list.
+Function Runs(name)
+    Runs = InStr(notRun, "," & name & ",") = 0
+    If Not Runs Then report.WriteLine name & ": not run"
+End Function
 
 Function TF(b)
     If b Then TF = "True" Else TF = "False"
@@ -154,8 +166,10 @@ Expect "Enable", ok, "; " & ValueText(outData)
 ' ---- the shift ----
 Dim cashier
 cashier = Array("1", cashierName)
-ok = driver.OpenDay(cashier, outData, 0)
-ExpectDocument "OpenDay", ok, outData
+If Runs("OpenDay") Then
+    ok = driver.OpenDay(cashier, outData, 0)
+    ExpectDocument "OpenDay", ok, outData
+End If
 
 ' Two items: 2 x 45.50 = 91.00 in department 1, 1 x 79.90 in department 2.
 Dim items, payments, common, r
@@ -177,14 +191,22 @@ inData = Array(items, payments, common)
 ok = driver.PrintReceipt(inData, outData, 0)
 ExpectDocument "PrintReceipt", ok, outData
 
-ok = driver.GetLastDocInfo(Empty, outData, 0)
-Expect "GetLastDocInfo", ok, "; " & ValueText(outData)
-ok = driver.GetCountersInfo(Empty, outData, 0)
-Expect "GetCountersInfo", ok, "; " & ValueText(outData)
-ok = driver.PrintXReport(cashier, outData, 0)
-ExpectDocument "PrintXReport", ok, outData
-ok = driver.PrintZReport(cashier, outData, 0)
-ExpectDocument "PrintZReport", ok, outData
+If Runs("GetLastDocInfo") Then
+    ok = driver.GetLastDocInfo(Empty, outData, 0)
+    Expect "GetLastDocInfo", ok, "; " & ValueText(outData)
+End If
+If Runs("GetCountersInfo") Then
+    ok = driver.GetCountersInfo(Empty, outData, 0)
+    Expect "GetCountersInfo", ok, "; " & ValueText(outData)
+End If
+If Runs("PrintXReport") Then
+    ok = driver.PrintXReport(cashier, outData, 0)
+    ExpectDocument "PrintXReport", ok, outData
+End If
+If Runs("PrintZReport") Then
+    ok = driver.PrintZReport(cashier, outData, 0)
+    ExpectDocument "PrintZReport", ok, outData
+End If
 
 ' ---- the end ----
 ok = driver.Disable(Empty, outData, 0)

@@ -96,7 +96,6 @@ struct SAFEARRAY {
 struct IUnknown;
 struct IDispatch;
 struct ITypeInfo;
-struct IServiceProvider;
 
 struct VARIANT {
     union {
@@ -198,28 +197,8 @@ protected:
     ~IDispatch() = default;
 };
 
-// The script engines' dispatch interface: names found with GetDispID, members that may come and go.
-struct IDispatchEx : IDispatch {
-    virtual HRESULT STDMETHODCALLTYPE GetDispID(BSTR bstrName, DWORD grfdex, DISPID *pid) = 0;
-    virtual HRESULT STDMETHODCALLTYPE InvokeEx(DISPID id, LCID lcid, WORD wFlags, DISPPARAMS *pdp, VARIANT *pvarRes,
-                                               EXCEPINFO *pei, IServiceProvider *pspCaller) = 0;
-    virtual HRESULT STDMETHODCALLTYPE DeleteMemberByName(BSTR bstrName, DWORD grfdex) = 0;
-    virtual HRESULT STDMETHODCALLTYPE DeleteMemberByDispID(DISPID id) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetMemberProperties(DISPID id, DWORD grfdexFetch, DWORD *pgrfdex) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetMemberName(DISPID id, BSTR *pbstrName) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetNextDispID(DWORD grfdex, DISPID id, DISPID *pid) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetNameSpaceParent(IUnknown **ppunk) = 0;
-
-protected:
-    ~IDispatchEx() = default;
-};
-
-constexpr DWORD fdexNameCaseSensitive = 0x1;
-constexpr DWORD fdexNameCaseInsensitive = 0x8;
-
 extern const IID IID_IUnknown;
 extern const IID IID_IDispatch;
-extern const IID IID_IDispatchEx;
 extern const IID IID_NULL;
 
 // Variant types.

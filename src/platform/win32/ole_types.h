@@ -10,4 +10,3 @@
 #include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
-#include <dispex.h>

@@ -1,7 +1,7 @@
 // The compiled client of the host scenario under Windows (Wine): creates the driver through COM
 // by its ProgID, runs the scenario, then checks two objects side by side, an object released
 // while enabled, and that the library may be unloaded once every object is gone.
-//   kestrel_com_client <tcp port> <devices folder> <report file>
+//   kestrel_com_client <tcp port> <devices folder> <report file> [<not run>]
 #include <cstdio>
 #include <cwchar>
 #include <fstream>
@@ -58,12 +58,13 @@ bool Run(const ScenarioOptions &options, WideString &report, WideString &checks)
 }  // namespace
 
 int wmain(int argc, wchar_t **argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: kestrel_com_client <tcp port> <devices folder> <report file>\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: kestrel_com_client <tcp port> <devices folder> <report file> [<not run>]\n");
         return 2;
     }
     ScenarioOptions options;
     options.TcpPort = static_cast<int>(std::wcstol(argv[1], nullptr, 10));
+    if (argc == 5) options.NotRun = argv[4];
     options.DevicesFolder = argv[2];
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 3;
     WideString report, checks;

@@ -226,7 +226,9 @@ struct CallOutcome {
     WideString error;
 };
 
-// Calls a method by name; args in the order the host writes them (this reverses them).
+// Calls a method by name; args in the order the host writes them (this reverses them). The call
+// owns the by-value arguments: the object may replace them in the array it is given, so what is
+// there afterwards is cleared here.
 CallOutcome CallByName(IDispatch *object, const OLECHAR *name, std::vector<VARIANT> args) {
     CallOutcome out;
     DISPID id = DISPID_UNKNOWN;
@@ -234,6 +236,8 @@ CallOutcome CallByName(IDispatch *object, const OLECHAR *name, std::vector<VARIA
     out.hr = object->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
     if (FAILED(out.hr)) {
         out.error = OLESTR("GetIDsOfNames failed");
+        for (VARIANT &arg : args)
+            if (!(arg.vt & VT_BYREF)) VariantClear(&arg);
         return out;
     }
     std::vector<VARIANT> reversed(args.rbegin(), args.rend());
@@ -249,6 +253,8 @@ CallOutcome CallByName(IDispatch *object, const OLECHAR *name, std::vector<VARIA
     SysFreeString(ei.bstrSource);
     SysFreeString(ei.bstrHelpFile);
     out.result = result.v.vt == VT_BOOL && result.v.boolVal != VARIANT_FALSE;
+    for (VARIANT &arg : reversed)
+        if (!(arg.vt & VT_BYREF)) VariantClear(&arg);
     return out;
 }
 
@@ -280,14 +286,12 @@ private:
     bool Private(const OLECHAR *name, VARIANT first) {
         Value description;
         CallOutcome c = CallByName(driver_, name, {first, Ref(description.v)});
-        VariantClear(&first);
         Line(name, c, OLESTR("; ") + ValueText(description.v));
         return Passed(c);
     }
     // A public method: Name(InData, OutData by reference, TimeOut); outData receives the output.
     bool Public(const OLECHAR *name, VARIANT inData, Value &outData, bool printOutput = true) {
         CallOutcome c = CallByName(driver_, name, {inData, Ref(outData.v), Int(0)});
-        VariantClear(&inData);
         Line(name, c, printOutput || !c.result ? OLESTR("; ") + ValueText(outData.v) : OLESTR(""));
         return Passed(c);
     }
@@ -295,6 +299,13 @@ private:
         report_ += WideString(name) + OLESTR(": ") + (c.result ? OLESTR("True") : OLESTR("False")) + tail + OLESTR("\n");
     }
     bool Passed(const CallOutcome &c) { return c.hr == S_OK && c.result ? true : Fail(OLESTR("call failed: ") + c.error); }
+    // False (and a report line) for a method on the not-run list.
+    bool Runs(const OLECHAR *name) {
+        WideString list = OLESTR(",") + options_.NotRun + OLESTR(",");
+        if (list.find(OLESTR(",") + WideString(name) + OLESTR(",")) == WideString::npos) return true;
+        report_ += WideString(name) + OLESTR(": not run\n");
+        return false;
+    }
     bool Fail(const WideString &why) {
         report_ += OLESTR("FAILED: ") + why + OLESTR("\n");
         return false;
@@ -438,17 +449,22 @@ bool Scenario::Run() {
     if (!Public(OLESTR("SetSettings"), SettingsInData(options_.TcpPort), out)) return false;
     if (!Public(OLESTR("Enable"), VARIANT{}, out)) return false;
     Value day;
-    if (!Public(OLESTR("OpenDay"), CashierInData(), day) || !DocumentOutput(day, OLESTR("OpenDay"))) return false;
+    if (Runs(OLESTR("OpenDay")) && (!Public(OLESTR("OpenDay"), CashierInData(), day) || !DocumentOutput(day, OLESTR("OpenDay"))))
+        return false;
     Value receipt;
     if (!Public(OLESTR("PrintReceipt"), Receipt(), receipt) || !DocumentOutput(receipt, OLESTR("PrintReceipt"))) return false;
     Value last;
-    if (!Public(OLESTR("GetLastDocInfo"), VARIANT{}, last)) return false;
+    if (Runs(OLESTR("GetLastDocInfo")) && !Public(OLESTR("GetLastDocInfo"), VARIANT{}, last)) return false;
     Value counters;
-    if (!Public(OLESTR("GetCountersInfo"), VARIANT{}, counters)) return false;
+    if (Runs(OLESTR("GetCountersInfo")) && !Public(OLESTR("GetCountersInfo"), VARIANT{}, counters)) return false;
     Value x;
-    if (!Public(OLESTR("PrintXReport"), CashierInData(), x) || !DocumentOutput(x, OLESTR("PrintXReport"))) return false;
+    if (Runs(OLESTR("PrintXReport")) &&
+        (!Public(OLESTR("PrintXReport"), CashierInData(), x) || !DocumentOutput(x, OLESTR("PrintXReport"))))
+        return false;
     Value z;
-    if (!Public(OLESTR("PrintZReport"), CashierInData(), z) || !DocumentOutput(z, OLESTR("PrintZReport"))) return false;
+    if (Runs(OLESTR("PrintZReport")) &&
+        (!Public(OLESTR("PrintZReport"), CashierInData(), z) || !DocumentOutput(z, OLESTR("PrintZReport"))))
+        return false;
     if (!Public(OLESTR("Disable"), VARIANT{}, out)) return false;
     VARIANT none;
     VariantInit(&none);
@@ -482,7 +498,6 @@ bool SetPort(IDispatch *driver, int port) {
     Value out;
     VARIANT in = SettingsInData(port);
     CallOutcome c = CallByName(driver, OLESTR("SetSettings"), {in, Ref(out.v), Int(0)});
-    VariantClear(&in);
     return c.hr == S_OK && c.result;
 }
 

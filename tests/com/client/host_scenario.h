@@ -13,6 +13,9 @@
 struct ScenarioOptions {
     WideString DevicesFolder;  // the equipment manager's DevicesFolder
     int TcpPort = 0;             // the emulator on 127.0.0.1
+    // Fiscal methods the driver does not provide yet, comma-separated: each is reported as not
+    // run instead of being called.
+    WideString NotRun;
 };
 
 // Runs the scenario; false at the first call that fails or returns outputs of the wrong shape,

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/oleauto.h"
+#include "platform/dispatch_ex.h"
 #include "platform/wide_string.h"
 
 class TScriptEqManager : public IDispatchEx {
