@@ -93,7 +93,7 @@ expect_no_key() {
 
 # Fiscal methods of the scenario that the driver does not provide yet: reported as not run by
 # every client instead of being called. Empty once the driver has them all.
-not_run=OpenDay,GetLastDocInfo,GetCountersInfo,PrintXReport,PrintZReport
+not_run=
 [ -z "$not_run" ] || echo "-- $arch: not run (not in the driver yet): $not_run"
 
 clsid='{7725C8D7-2546-4D74-8BAF-6618CFB9CD24}'
