@@ -102,41 +102,20 @@ BSTR Bstr(const WideString &s) {
     return SysAllocStringLen(s.c_str(), static_cast<UINT>(s.size()));
 }
 
-VARIANT Str(const WideString &s) {
+// A variant of one type, its value set by fill.
+template <class Fill>
+VARIANT Make(VARTYPE vt, Fill fill) {
     VARIANT v;
     VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = Bstr(s);
+    v.vt = vt;
+    fill(v);
     return v;
 }
-VARIANT Int(LONG i) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = i;
-    return v;
-}
-VARIANT Bool(bool b) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BOOL;
-    v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
-VARIANT Cy(LONGLONG scaled) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_CY;
-    v.cyVal.int64 = scaled;
-    return v;
-}
-VARIANT Dbl(double d) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_R8;
-    v.dblVal = d;
-    return v;
-}
+VARIANT Str(const WideString &s) { return Make(VT_BSTR, [&](VARIANT &v) { v.bstrVal = Bstr(s); }); }
+VARIANT Int(LONG i) { return Make(VT_I4, [&](VARIANT &v) { v.lVal = i; }); }
+VARIANT Bool(bool b) { return Make(VT_BOOL, [&](VARIANT &v) { v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE; }); }
+VARIANT Cy(LONGLONG scaled) { return Make(VT_CY, [&](VARIANT &v) { v.cyVal.int64 = scaled; }); }
+VARIANT Dbl(double d) { return Make(VT_R8, [&](VARIANT &v) { v.dblVal = d; }); }
 
 // A safe array of variants; Put takes ownership of the value.
 class Table {
