@@ -8,6 +8,7 @@
 #include "device_fixture.h"
 #include "device/eq_manager_call.h"
 #include "eqmanager/script_eq_manager.h"
+#include "test_clock.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(EqManagerCallTest, ManagerAnsweringFalseLeavesValueAlone) {
 
 // Init and Open with a script manager: the device folder comes from the manager's answer.
 TEST(EqManagerDeviceTest, ScriptManagerGivesTheDeviceItsFolder) {
-    test_host::TClockGuard clockGuard;
+    test_support::DefaultClockGuard clockGuard;
     test_host::TTempFolder devices{"eqm"};
     TScriptEqManager *script = TScriptEqManager::Create();
     script->SetProperty(OLESTR("DevicesFolder"), devices.Wide());
