@@ -2,7 +2,7 @@
 // objects the class factory creates.
 #pragma once
 
-#include "driver/uDriver.h"
+#include "ui/settings_driver.h"
 #include "platform/oleauto.h"
 
 namespace com {
@@ -16,7 +16,7 @@ inline constexpr const wchar_t *kProgId = L"TavraEq.KestrelONLINE";
 inline constexpr const wchar_t *kDescription = L"8.2 Equipment Driver 2.0";
 inline constexpr const wchar_t *kThreadingModel = L"Apartment";
 
-// The class behind the CLSID.
-using TServedClass = TDriver;
+// The class behind the CLSID: the driver with its settings window.
+using TServedClass = TSettingsDriver;
 
 }  // namespace com
