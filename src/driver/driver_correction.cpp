@@ -26,6 +26,10 @@ std::int32_t TDriver::ReadFiscalParams(TDevice &Device, std::int32_t &DayNum, st
     return 0;
 }
 
+void TDriver::CancelAfterFailure(TDevice &Device) {
+    if (IsUncertainOutcome(Device.CancelReceipt()) && RestoreLink(Device) == kResultOk) Device.CancelReceipt();
+}
+
 std::int32_t TDriver::SettleLostClose(TDevice &Device, const TDocumentMark &Before, std::int32_t CloseCode,
                                       WideString &Note, TDocumentFate &Fate) {
     Fate = TDocumentFate::NotRegistered;
@@ -74,7 +78,7 @@ std::int32_t TDriver::PrintCorrectionReceipt(std::int32_t RecType, Currency Summ
                                 }
                             }
                             if (r != 0)
-                                d.CancelReceipt();
+                                CancelAfterFailure(d);
                             else
                                 ReadFiscalParams(d, DayNum, RecNum, DocumentNum, RecDate);
                             d.ExitMode();

@@ -274,7 +274,7 @@ std::int32_t TDriver::PrintReceipt(Variant &ItemTable, Variant &PaymentTable, Va
             r = SettleLostClose(d, job.Mark(), job.closeCode, note, fate);
         }
         if (r != 0)
-            d.CancelReceipt();
+            CancelAfterFailure(d);
         else
             ReadFiscalParams(d, DayNum, RecNum, DocumentNum, RecDate);
         if (common.IsFiscal && !FAutoCut && !FDisableCut && !common.SkipCut) d.Cut(false);

@@ -48,12 +48,13 @@ std::int32_t TDriver::OpenDay(const WideString &, const WideString &CashierName,
         if (r == 0) r = d.EnterMode(kShiftMode, std::string());
         if (r == 0 && !receipt_layout::IsBlank(CashierName))
             r = d.SetOperatorName(TextToRegistrar(WideToAnsi(CashierName)));
-        if (r == 0) r = d.OpenDay();
+        if (r == 0) r = SettleLostShiftChange(d, d.OpenDay(), true);
         if (r != 0) return r;
-        r = ReadFiscalParams(d, DayNum, RecNum, DocumentNum, RecDate);
+        // The shift is open: a failed read of its numbers leaves them as they were, not a failure.
+        ReadFiscalParams(d, DayNum, RecNum, DocumentNum, RecDate);
         UsualCut(d);
         d.ExitMode();
-        return r;
+        return 0;
     });
 }
 
@@ -87,12 +88,14 @@ std::int32_t TDriver::PrintXReport(std::int32_t &DayNum, std::int32_t &RecNum, s
 std::int32_t TDriver::PrintZReport(std::int32_t &DayNum, std::int32_t &RecNum, std::int32_t &DocumentNum,
                                    double &RecDate, WideString &ResultDescription, const WideString &CashierName) {
     return RunOperation(OLESTR("PrintZReport"), ResultDescription, [&](TDevice &d, WideString &) -> std::int32_t {
-        std::int32_t r = ShiftReport(d, kZReportMode, CashierName, [&] { return d.ZReport(); });
+        std::int32_t r = ShiftReport(d, kZReportMode, CashierName,
+                                     [&] { return SettleLostShiftChange(d, d.ZReport(), false); });
         if (r != 0) return r;
-        r = ReadFiscalParams(d, DayNum, RecNum, DocumentNum, RecDate);
+        // The shift is closed: a failed read of the numbers leaves them as they were, not a failure.
+        ReadFiscalParams(d, DayNum, RecNum, DocumentNum, RecDate);
         UsualCut(d);
         d.ExitMode();
-        return r;
+        return 0;
     });
 }
 
@@ -114,6 +117,14 @@ std::int32_t TDriver::Encash(std::int32_t EncashmentType, Currency Sum, std::int
         UsualCut(d);
         return r;
     });
+}
+
+std::int32_t TDriver::SettleLostShiftChange(TDevice &Device, std::int32_t Code, bool OpenWanted) {
+    if (!IsUncertainOutcome(Code)) return Code;
+    bool open = !OpenWanted;
+    std::int32_t r = Device.IsDayOpened(open);
+    if (IsUncertainOutcome(r) && RestoreLink(Device) == kResultOk) r = Device.IsDayOpened(open);
+    return r == 0 && open == OpenWanted ? kResultOk : Code;
 }
 
 std::int32_t TDriver::SettleLostCash(TDevice &Device, const TDocumentMark *Before, bool ShiftWasOpen,

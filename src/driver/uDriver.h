@@ -148,6 +148,10 @@ protected:
     // the cash document itself, one document more.
     std::int32_t SettleLostCash(TDevice &Device, const TDocumentMark *Before, bool ShiftWasOpen,
                                 std::int32_t CashCode, WideString &Note);
+    // The shift command (opening, or the Z report) failed with Code: when the failure leaves the
+    // outcome open (a link failure), asks the registrar (reconnecting if need be) whether the shift
+    // is now as the command leaves it (open when OpenWanted); 0 when it is, else Code.
+    std::int32_t SettleLostShiftChange(TDevice &Device, std::int32_t Code, bool OpenWanted);
 
 public:
     // ---- end of shift, reports, information, clock, text -----------------------------------------
@@ -233,6 +237,9 @@ protected:
                                  WideString &Note, TDocumentFate &Fate);
     // Opens the link of the registrar object again: the socket, or the serial port.
     std::int32_t RestoreLink(TDevice &Device);
+    // Cancels the receipt a failed operation may have left open; when the link itself failed, opens
+    // it again first, so a closed connection does not leave the receipt open.
+    void CancelAfterFailure(TDevice &Device);
 
     // ---- fields ----------------------------------------------------------------------------------
     std::unique_ptr<TDevice> FDevice;
