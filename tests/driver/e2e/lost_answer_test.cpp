@@ -91,15 +91,15 @@ TEST_P(LostAnswer, AZReportWhoseRegistrarNeverAnswersAgainEndsAfterTheDocumented
     const PublicCall pc = s->Call(OLESTR("PrintZReport"), In({}));
     Emu().ClearFaults();
     const std::uint64_t waited = s->Clock().SleptMs() - before;
-    const std::int32_t code = ResultCode(pc);
-    EXPECT_TRUE(code == 1007 || code == 1011) << code;
+    // The report was printed and the shift is closed: the host is told so, not the lost answers.
+    EXPECT_TRUE(Succeeded(pc)) << platform::WideToUtf8(ResultText(pc));
     EXPECT_GE(waited, 40000u);
     EXPECT_LE(waited, 40000u + 20000u) << "at most one query's time-out past the 40 s";
     const std::size_t queries = CountOf(CodesSince(Emu(), m), "45");
     EXPECT_GE(queries, 2u);
     EXPECT_LE(queries, waited / 500 + 1) << "never more than one query a 500 ms round";
     EXPECT_EQ(JournalDocuments(Emu(), "shift_close").size(), 1u);  // the report itself was printed
-    EXPECT_EQ(Emu().Mode(), 3);  // the failure came after the mode entry
+    EXPECT_EQ(Emu().Mode(), 0);
 }
 
 KESTREL_BOTH_LINKS(LostAnswer);
