@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Fuzzing at length: builds every libFuzzer harness (the fuzz preset) and runs each for the given
+# number of seconds, one after the other, keeping its corpus under build/fuzz/corpus/<name> so a
+# later run goes on from where this one stopped. Findings (crashes, leaks, time-outs) are written
+# to build/fuzz/findings/<name>/. Prints a summary line per harness: executions, corpus size,
+# findings.
+#
+#   bash scripts/fuzz.sh 1800            # half an hour each
+#   bash scripts/fuzz.sh 60 host_arrays  # only the harnesses whose name contains the word
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:?usage: scripts/fuzz.sh SECONDS [NAME-PART]}
+only=${2:-}
+jobs=${KESTREL_JOBS:-2}
+
+[ -f build/fuzz/CMakeCache.txt ] || cmake --preset fuzz >/dev/null
+cmake --build build/fuzz -j "$jobs"
+
+summary=()
+status=0
+for f in $(find build/fuzz/fuzz -type f -perm -u+x -name '*fuzz_*' | sort); do
+  name=$(basename "$f")
+  [ -z "$only" ] || [[ "$name" == *"$only"* ]] || continue
+  corpus="build/fuzz/corpus/$name"
+  findings="build/fuzz/findings/$name"
+  mkdir -p "$corpus" "$findings"
+  seeds=$(find fuzz -path "*/corpus/${name#kestrel_fuzz_}" -type d | head -n 1)
+  log="build/fuzz/$name.long.log"
+  echo "-- $name for ${seconds} s"
+  result=ok
+  if ! "$f" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$findings/" "$corpus" $seeds >"$log" 2>&1; then
+    result=FAILED
+    status=1
+    tail -n 30 "$log"
+  fi
+  runs=$(grep -Eo '^stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' || echo "?")
+  summary+=("$(printf '%-36s %12s executions  %6s corpus files  %3s findings  %s' "$name" "$runs" \
+    "$(find "$corpus" -type f | wc -l)" "$(find "$findings" -type f | wc -l)" "$result")")
+done
+
+echo "== summary (${seconds} s each)"
+printf '%s\n' "${summary[@]}"
+exit "$status"
