@@ -6,7 +6,6 @@
 // scripts/soak.sh sets KESTREL_SOAK_RECEIPTS for the long one.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -22,12 +21,13 @@ namespace {
 using emulator::Fault;
 using emulator::FaultKind;
 
-// Resident memory of this process in kilobytes.
+// Resident memory of this process in kilobytes, from the kernel's VmRSS line (already in kB).
 long ResidentKb() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
 }
 
 int ReceiptsToRun() {
