@@ -12,6 +12,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/posix/poll_wait.h"
 #include "platform/tcp_listener.h"
 
 namespace platform {
@@ -19,13 +20,8 @@ namespace {
 
 // Waits until fd is ready for the given events: 1 ready, 0 time-out, -1 error.
 int WaitFor(int fd, short events, int timeoutMs) {
-    pollfd p{fd, events, 0};
-    int r;
-    do {
-        r = ::poll(&p, 1, timeoutMs);
-    } while (r < 0 && errno == EINTR);
-    if (r <= 0) return r;
-    return 1;
+    const int r = posix::PollReady(fd, events, timeoutMs);
+    return r <= 0 ? r : 1;
 }
 
 sockaddr_in Loopback(std::uint16_t port) {
