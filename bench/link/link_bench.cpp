@@ -9,16 +9,11 @@
 #include "link/uSocketProtocol3.h"
 #include "platform/serial_names.h"
 #include "support/link_peer/link_peer.h"
+#include "measure/polling_clock.h"
 
 namespace {
 
-// The system's time, but not the system clock object: the link then polls every 5 ms.
-class PollingClock final : public platform::Clock {
-public:
-    platform::LocalTime Now() override { return platform::SystemClock().Now(); }
-    std::uint64_t TickMs() override { return platform::SystemClock().TickMs(); }
-    void SleepMs(std::uint32_t ms) override { platform::SystemClock().SleepMs(ms); }
-};
+using bench::TPollingClock;
 
 const std::string kPwd("\x00\x30", 2);
 const std::string kCmd("\x11");
@@ -27,7 +22,7 @@ void RunCommandTcp(benchmark::State &state, bool poll) {
     linkpeer::Peer peer;
     if (!peer.StartTcp(linkpeer::InstantRegistrar())) return state.SkipWithError("no listener");
     TSocketProtocol3 tcp;
-    PollingClock polling;
+    TPollingClock polling;
     if (poll) tcp.SetClock(&polling);
     if (tcp.Connect("127.0.0.1", peer.Port()) != 0) return state.SkipWithError("no connection");
     std::string response;
@@ -43,7 +38,7 @@ void RunCommandPty(benchmark::State &state, bool poll) {
     platform::SetSerialDevicePath(kPort, peer.DevicePath());
     TComPort port;
     port.SetPortNumber(kPort);
-    PollingClock polling;
+    TPollingClock polling;
     if (poll) port.SetClock(&polling);
     if (!port.Open()) return state.SkipWithError("port will not open");
     TCOMProtocol3 com(&port);

@@ -1,0 +1,42 @@
+// CPU time for the benchmarks: the calling thread's and the whole process's (every thread, the
+// in-process emulator's included), in seconds; how often the calling thread has gone to sleep of
+// its own accord (voluntary context switches: each wait that blocked); and a stopwatch that reads
+// them beside the wall clock over a stretch of work. The benchmarks are built natively only; the
+// figures are the kernel's per-thread and per-process CPU clocks and its per-thread usage record.
+#pragma once
+
+#include <chrono>
+
+namespace bench {
+
+double ThreadCpuSeconds();
+double ProcessCpuSeconds();
+long ThreadSleeps();
+
+// Wall time, the calling thread's and the process's CPU time (seconds), the thread's sleeps.
+struct TSpan {
+    double Wall = 0;
+    double ThreadCpu = 0;
+    double ProcessCpu = 0;
+    long ThreadSleeps = 0;
+};
+
+// Started when made; Elapsed() is the span since then.
+class TStopwatch {
+public:
+    TStopwatch()
+        : wall_(std::chrono::steady_clock::now()), thread_(ThreadCpuSeconds()), process_(ProcessCpuSeconds()),
+          sleeps_(ThreadSleeps()) {}
+    TSpan Elapsed() const {
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_;
+        return {wall.count(), ThreadCpuSeconds() - thread_, ProcessCpuSeconds() - process_, ThreadSleeps() - sleeps_};
+    }
+
+private:
+    std::chrono::steady_clock::time_point wall_;
+    double thread_;
+    double process_;
+    long sleeps_;
+};
+
+}  // namespace bench
