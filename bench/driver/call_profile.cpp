@@ -79,6 +79,7 @@ void ReportPerCommand(benchmark::State &state, const TCallProfile &profile, cons
     state.counters["commands"] = profile.Commands;
     state.counters["cmd_wall_us"] = span.Wall / commands * 1e6;
     state.counters["cmd_cpu_us"] = cpuUs;
+    state.counters["cpu_in_kernel_%"] = span.ThreadCpu > 0 ? span.ThreadSystemCpu / span.ThreadCpu * 100 : 0;
     state.counters["cmd_wire_B"] = wireBytes;
     state.counters["cmd_wire_ms"] = wireUs / 1000;
     state.counters["cpu_of_wire_%"] = cpuUs / wireUs * 100;

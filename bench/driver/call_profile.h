@@ -9,8 +9,9 @@
 //   and checksum).
 //
 //   ReportPerCommand turns a benchmark's stopwatch span into counters per registrar command: wall
-//   and driver-thread CPU time, line bytes, their time at 115200 baud 8N1 (10 bits a byte), and
-//   the driver's CPU time as a percentage of that line time.
+//   and driver-thread CPU time (and the share of it spent in the kernel, on system calls), line
+//   bytes, their time at 115200 baud 8N1 (10 bits a byte), and the driver's CPU time as a
+//   percentage of that line time.
 #pragma once
 
 #include <cstddef>

@@ -12,9 +12,10 @@
 // network registrar; over the pseudo-terminal the port stays open from Enable to Disable.
 //
 // Reported: wall time per call (Time: the benchmarks use real time), the driver thread's CPU time
-// per call (CPU), and per registrar command (see call_profile.h): cmd_wall_us, cmd_cpu_us, the
-// line bytes cmd_wire_B, their time at 115200 baud cmd_wire_ms, and cpu_of_wire_% (the driver's
-// CPU time per command over that line time).
+// per call (CPU), and per registrar command (see call_profile.h): cmd_wall_us, cmd_cpu_us (with
+// cpu_in_kernel_%, its share spent in system calls), the line bytes cmd_wire_B, their time at
+// 115200 baud cmd_wire_ms, and cpu_of_wire_% (the driver's CPU time per command over that line
+// time).
 #include <benchmark/benchmark.h>
 
 #include <functional>

@@ -20,10 +20,10 @@ double Seconds(clockid_t clock) {
 double ThreadCpuSeconds() { return Seconds(CLOCK_THREAD_CPUTIME_ID); }
 double ProcessCpuSeconds() { return Seconds(CLOCK_PROCESS_CPUTIME_ID); }
 
-long ThreadSleeps() {
+TThreadUsage ThreadUsage() {
     rusage u{};
     getrusage(RUSAGE_THREAD, &u);
-    return u.ru_nvcsw;
+    return {static_cast<double>(u.ru_stime.tv_sec) + static_cast<double>(u.ru_stime.tv_usec) * 1e-6, u.ru_nvcsw};
 }
 
 }  // namespace bench
