@@ -1,6 +1,7 @@
 // The frames of one host call, read from the emulator's verbose log, and the per-command counters.
 #include "call_profile.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -10,15 +11,15 @@ using namespace driver_e2e;
 
 namespace {
 
-// The logged bodies of the frames both ways ("<- ..." received, "-> ..." sent by the emulator).
-std::vector<std::string> FrameBodies(const std::vector<std::string> &log, std::size_t from) {
-    std::vector<std::string> bodies;
+// The logged frames both ways ("<- ..." received, "-> ..." sent by the emulator).
+std::vector<std::string> Frames(const std::vector<std::string> &log, std::size_t from) {
+    std::vector<std::string> frames;
     for (std::size_t i = from; i < log.size(); ++i) {
         const std::string &line = log[i];
         if (line.size() > 3 && (line.compare(0, 3, "<- ") == 0 || line.compare(0, 3, "-> ") == 0))
-            bodies.push_back(line.substr(3));
+            frames.push_back(line);
     }
-    return bodies;
+    return frames;
 }
 
 int CommandCode(const std::string &taskCommand) {
@@ -62,8 +63,18 @@ bool ProfileCall(TLink link, WideStringView method, const Variant &inData, TCall
     const std::vector<std::string> tasks = TaskCommands(s.Emu());
     out.Commands = static_cast<int>(tasks.size() - tasksBefore);
     out.LastCommand = out.Commands > 0 ? CommandCode(tasks.back()) : -1;
+    // Each command's exchange starts with the clear-buffer request C4.
+    std::vector<std::size_t> perCommand;
+    for (const std::string &frame : Frames(s.Emu().Log(), logBefore)) {
+        if (frame == "<- C4" || perCommand.empty()) perCommand.push_back(0);
+        perCommand.back() += FrameWireBytes(frame.substr(3));
+    }
     out.WireBytes = 0;
-    for (const std::string &body : FrameBodies(s.Emu().Log(), logBefore)) out.WireBytes += FrameWireBytes(body);
+    for (std::size_t bytes : perCommand) out.WireBytes += bytes;
+    if (!perCommand.empty()) {
+        out.MinCommandBytes = *std::min_element(perCommand.begin(), perCommand.end());
+        out.MaxCommandBytes = *std::max_element(perCommand.begin(), perCommand.end());
+    }
     if (out.Commands == 0) {
         error = "the call sent no registrar command";
         return false;
@@ -82,6 +93,8 @@ void ReportPerCommand(benchmark::State &state, const TCallProfile &profile, cons
     state.counters["cpu_in_kernel_%"] = span.ThreadCpu > 0 ? span.ThreadSystemCpu / span.ThreadCpu * 100 : 0;
     state.counters["cmd_wire_B"] = wireBytes;
     state.counters["cmd_wire_ms"] = wireUs / 1000;
+    state.counters["min_cmd_wire_B"] = static_cast<double>(profile.MinCommandBytes);
+    state.counters["max_cmd_wire_B"] = static_cast<double>(profile.MaxCommandBytes);
     state.counters["cpu_of_wire_%"] = cpuUs / wireUs * 100;
 }
 

@@ -10,8 +10,8 @@
 //
 //   ReportPerCommand turns a benchmark's stopwatch span into counters per registrar command: wall
 //   and driver-thread CPU time (and the share of it spent in the kernel, on system calls), line
-//   bytes, their time at 115200 baud 8N1 (10 bits a byte), and the driver's CPU time as a
-//   percentage of that line time.
+//   bytes (the mean, the smallest and the largest command's), their time at 115200 baud 8N1 (10 bits a byte),
+//   and the driver's CPU time as a percentage of that line time.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +27,7 @@ namespace driver_bench {
 struct TCallProfile {
     int Commands = 0;           // registrar commands (tasks) of one call
     std::size_t WireBytes = 0;  // bytes on the line for the whole call, both ways
+    std::size_t MinCommandBytes = 0, MaxCommandBytes = 0;  // of one command's exchange
     int LastCommand = -1;       // code of the call's last command
 };
 
