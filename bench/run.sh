@@ -32,7 +32,7 @@ for p in "${programs[@]}"; do
   name=${p##*/}
   echo "== $name"
   "build/linux/bench/$p" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" \
-    --benchmark_report_aggregates_only=true --benchmark_out="$out/$name.json" --benchmark_out_format=json |
+    --benchmark_report_aggregates_only=true --benchmark_out="$out/$name.json" --benchmark_out_format=json 2>&1 |
     tee "$out/$name.txt"
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)" >>"$out/machine.txt"
