@@ -24,6 +24,13 @@
 
 namespace driver_bench {
 
+// The two links every stack benchmark runs over, with the names the benchmarks carry.
+struct TNamedLink {
+    driver_e2e::TLink Link;
+    const char *Name;
+};
+inline constexpr TNamedLink kLinks[] = {{driver_e2e::TLink::Tcp, "Tcp"}, {driver_e2e::TLink::Pty, "Pty"}};
+
 struct TCallProfile {
     int Commands = 0;           // registrar commands (tasks) of one call
     std::size_t WireBytes = 0;  // bytes on the line for the whole call, both ways

@@ -65,12 +65,11 @@ void SlowRegistrar(benchmark::State &state, TLink link, bool poll) {
 }
 
 bool RegisterSlowRegistrarBenchmarks() {
-    for (const auto &[link, linkName] : {std::pair{TLink::Tcp, "Tcp"}, std::pair{TLink::Pty, "Pty"}})
-        for (const auto &[poll, waitName] : {std::pair{false, "Event"}, std::pair{true, "Poll5ms"}})
-            benchmark::RegisterBenchmark((std::string("SlowRegistrar/") + linkName + "/" + waitName).c_str(),
-                                         [link = link, poll = poll](benchmark::State &state) {
-                                             SlowRegistrar(state, link, poll);
-                                         })
+    for (const TNamedLink &link : kLinks)
+        for (const bool poll : {false, true})
+            benchmark::RegisterBenchmark(
+                (std::string("SlowRegistrar/") + link.Name + (poll ? "/Poll5ms" : "/Event")).c_str(),
+                [&link, poll](benchmark::State &state) { SlowRegistrar(state, link.Link, poll); })
                 ->Arg(0)
                 ->Arg(200)
                 ->MinTime(2)  // ten or so 200 ms calls

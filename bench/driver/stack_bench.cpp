@@ -73,9 +73,9 @@ void HostCall(benchmark::State &state, const TStackCall &call, TLink link) {
 
 bool RegisterStackBenchmarks() {
     for (const TStackCall &call : kCalls)
-        for (const auto &[link, linkName] : {std::pair{TLink::Tcp, "Tcp"}, std::pair{TLink::Pty, "Pty"}})
-            benchmark::RegisterBenchmark((std::string("Stack/") + call.Name + "/" + linkName).c_str(),
-                                         [&call, link = link](benchmark::State &state) { HostCall(state, call, link); })
+        for (const TNamedLink &link : kLinks)
+            benchmark::RegisterBenchmark((std::string("Stack/") + call.Name + "/" + link.Name).c_str(),
+                                         [&call, &link](benchmark::State &state) { HostCall(state, call, link.Link); })
                 ->UseRealTime()
                 ->Unit(benchmark::kMicrosecond);
     return true;
