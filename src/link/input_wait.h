@@ -2,10 +2,11 @@
 // an injectable clock (platform::Clock).
 //
 // Against the system clock the time between two looks at the input is spent in the line's
-// event wait (poll/select), which returns as soon as a byte arrives and burns no CPU. Where the
-// line has no event wait (a serial port on Windows), or when the clock is not the system clock
-// (a test's), the time is spent in the clock's SleepMs in steps of kInputPollStepMs: the
-// classic 5 ms poll, and with a test clock a wait that is observed without sleeping through it.
+// event wait (poll/select, or on a Windows serial port a read that wakes on the first byte),
+// which returns as soon as a byte arrives and burns no CPU. Where the line has no event wait, or
+// when the clock is not the system clock (a test's), the time is spent in the clock's SleepMs in
+// steps of kInputPollStepMs: the classic 5 ms poll, and with a test clock a wait that is
+// observed without sleeping through it.
 #pragma once
 
 #include <cstdint>

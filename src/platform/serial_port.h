@@ -88,19 +88,24 @@ public:
 
     // Bytes waiting in the input queue, or -1 when the query fails.
     long InputQueueCount();
-    // Whether this system offers WaitForInput. Windows: false (blocking handles have no timed
-    // wait for a received byte), the caller polls InputQueueCount.
+    // Whether this system offers WaitForInput (both do; the link still asks, since its other
+    // lines may not).
     static bool HasInputEvent();
-    // Blocks until input is waiting or timeoutMs pass. True when input is waiting.
+    // Blocks until input is waiting or timeoutMs pass, waking when a byte arrives rather than
+    // polling. True when input is waiting. Windows takes the first byte off the line to wait for
+    // it: that byte stays counted by InputQueueCount, the next Read hands it over first, and
+    // Purge and Close drop it, so the caller sees the same queue as without the wait.
     bool WaitForInput(std::uint32_t timeoutMs);
 
     const WideString &LastErrorText() const { return lastError_; }
 
 private:
     void SetLastErrorFromSystem();
+    bool StoreTimeouts(const SerialTimeouts &timeouts);  // Windows: into COMMTIMEOUTS
 
     std::intptr_t handle_ = -1;  // a HANDLE or a file descriptor
-    SerialTimeouts timeouts_;    // kept for the POSIX read and write loops
+    SerialTimeouts timeouts_;    // the POSIX read and write loops; Windows restores them after a wait
+    int held_ = -1;              // Windows: the byte WaitForInput took off the line, -1 for none
     WideString lastError_;
 };
 

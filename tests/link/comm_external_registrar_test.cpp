@@ -1,7 +1,7 @@
 // The serial link against a registrar outside this process, on the port number given by
 // KESTREL_TEST_REGISTRAR_COM. tests/link/wine_serial.sh sets it for the Windows build run
 // under Wine, with COMn linked to a pty served by kestrel_link_peer, so that the Win32
-// communications code (DCB, COMMTIMEOUTS, the input queue poll) runs against a real line.
+// communications code (DCB, COMMTIMEOUTS, the wait for input) runs against a real line.
 // Skipped when the variable is not set.
 #include <gtest/gtest.h>
 

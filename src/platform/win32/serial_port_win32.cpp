@@ -1,6 +1,10 @@
 // The serial port on Windows: the Win32 communications API on a blocking (not overlapped)
 // handle opened unshared as "\\.\COMn". The line settings go into the DCB in one place
 // (StoreLineSettings), the time-outs into COMMTIMEOUTS as they are.
+//
+// The wait for input is a read of one byte under "first byte" time-outs (see WaitForInput): the
+// system wakes the read when the byte arrives, with no polling and no timer tick. The byte it
+// takes is held and counted as queued until the next read or purge hands it over or drops it.
 #include <windows.h>
 
 #include "platform/serial_names.h"
@@ -70,10 +74,12 @@ bool SerialPort::Open(std::int32_t portNumber) {
         return false;
     }
     handle_ = reinterpret_cast<std::intptr_t>(h);
+    held_ = -1;
     return true;
 }
 
 void SerialPort::Close() {
+    held_ = -1;
     if (handle_ == -1) return;
     CloseHandle(H(handle_));
     handle_ = -1;
@@ -88,6 +94,7 @@ bool SerialPort::SetQueueSizes(std::uint32_t inBytes, std::uint32_t outBytes) {
 bool SerialPort::Purge(bool abort) {
     DWORD flags = PURGE_RXCLEAR | PURGE_TXCLEAR;
     if (abort) flags |= PURGE_RXABORT | PURGE_TXABORT;
+    held_ = -1;  // the held byte is part of the input queue being dropped
     if (PurgeComm(H(handle_), flags)) return true;
     SetLastErrorFromSystem();
     return false;
@@ -108,6 +115,10 @@ bool SerialPort::ApplyLineSettings(const SerialLineSettings &settings) {
 
 bool SerialPort::ApplyTimeouts(const SerialTimeouts &t) {
     timeouts_ = t;
+    return StoreTimeouts(t);
+}
+
+bool SerialPort::StoreTimeouts(const SerialTimeouts &t) {
     COMMTIMEOUTS ct{t.readInterval, t.readTotalMultiplier, t.readTotalConstant, t.writeTotalMultiplier,
                     t.writeTotalConstant};
     if (SetCommTimeouts(H(handle_), &ct)) return true;
@@ -129,10 +140,20 @@ bool SerialPort::Write(const void *data, std::size_t size, std::size_t *written)
     return ok != FALSE;
 }
 
+// A byte held by the wait comes first; the rest of the read, if any, is an ordinary read of the
+// remaining count under the port's time-outs.
 bool SerialPort::Read(void *data, std::size_t size, std::size_t *got) {
+    *got = 0;
+    auto *p = static_cast<unsigned char *>(data);
+    if (size > 0 && held_ >= 0) {
+        *p++ = static_cast<unsigned char>(held_);
+        held_ = -1;
+        *got = 1;
+        if (--size == 0) return true;
+    }
     DWORD n = 0;
-    const BOOL ok = ReadFile(H(handle_), data, static_cast<DWORD>(size), &n, nullptr);
-    *got = n;
+    const BOOL ok = ReadFile(H(handle_), p, static_cast<DWORD>(size), &n, nullptr);
+    *got += n;
     if (!ok) SetLastErrorFromSystem();
     return ok != FALSE;
 }
@@ -144,11 +165,30 @@ long SerialPort::InputQueueCount() {
         SetLastErrorFromSystem();
         return -1;
     }
-    return static_cast<long>(stat.cbInQue);
+    return static_cast<long>(stat.cbInQue) + (held_ >= 0 ? 1 : 0);
 }
 
-bool SerialPort::HasInputEvent() { return false; }
+bool SerialPort::HasInputEvent() { return true; }
 
-bool SerialPort::WaitForInput(std::uint32_t) { return InputQueueCount() > 0; }
+// A blocking handle has no timed wait for a received byte, but a read has: with the interval and
+// the multiplier at MAXDWORD and a constant between them, ReadFile returns as soon as a byte is
+// there, or empty once the constant has passed. The byte read is held for the next Read, and the
+// port's own time-outs go back in place before returning.
+bool SerialPort::WaitForInput(std::uint32_t timeoutMs) {
+    if (held_ >= 0) return true;
+    if (timeoutMs == 0) return InputQueueCount() > 0;  // a zero constant would mean "no bound"
+    SerialTimeouts firstByte = timeouts_;
+    firstByte.readInterval = kSerialMaxDword;
+    firstByte.readTotalMultiplier = kSerialMaxDword;
+    firstByte.readTotalConstant = timeoutMs < kSerialMaxDword ? timeoutMs : kSerialMaxDword - 1;
+    if (!StoreTimeouts(firstByte)) return false;
+    unsigned char byte = 0;
+    DWORD n = 0;
+    const BOOL ok = ReadFile(H(handle_), &byte, 1, &n, nullptr);
+    if (!ok) SetLastErrorFromSystem();
+    if (ok && n == 1) held_ = byte;
+    const bool restored = StoreTimeouts(timeouts_);
+    return ok && restored && n == 1;
+}
 
 }  // namespace platform
