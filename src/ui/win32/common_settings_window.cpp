@@ -87,11 +87,9 @@ void TCommonSettingsWindow::OnInit() {
     Hint(cancel, L"Закрыть без сохранения");
     SetWindowContextHelpId(cancel, static_cast<DWORD>(kHelpContextCancel));
 
-    const RECT area = PageArea();
-    auto page = [this, area](TfrmCommonSettings &) -> std::unique_ptr<TfrmBaseSettings> {
+    auto page = [this](TfrmCommonSettings &) -> std::unique_ptr<TfrmBaseSettings> {
         auto window = std::make_unique<TSettingsPageWindow>(driver_);
         HWND pageHwnd = window->CreateChild(hwnd_);
-        SetWindowPos(pageHwnd, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top, 0);
         auto presenter = CreatePage<TfrmSettings>(driver_, *window, TPortSource{}, [pageHwnd] {
             PostMessageW(pageHwnd, kPortStatesChanged, 0, 0);
         });
@@ -102,10 +100,13 @@ void TCommonSettingsWindow::OnInit() {
     presenter_ = std::make_unique<TfrmCommonSettings>(device_, *this, std::vector<TfrmCommonSettings::TPageFactory>{page});
 
     auto info = std::make_unique<TInfoPage>(presenter_->InfoTexts());
-    HWND infoHwnd = info->CreateChild(hwnd_);
-    SetWindowPos(infoHwnd, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top, 0);
+    info->CreateChild(hwnd_);
     pages_.push_back(std::move(info));
     AddPageTab(L"Информация");
+    // The page area is known only once every tab exists: the tabs' row takes its top.
+    const RECT area = PageArea();
+    for (const auto &p : pages_)
+        SetWindowPos(p->Handle(), HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top, 0);
     SetText(idModelLabel, presenter_->InfoTexts().HeaderModel);
     SetText(idVersionLabel, presenter_->InfoTexts().HeaderVersion);
     Hint(tabs_, std::wstring(TfrmCommonSettings::TabsHint));
