@@ -1,11 +1,13 @@
 // "Настройки", the common settings window, as a Win32 modal window: the coloured header with the
 // logo and the model and version, the tabs (the driver's pages, then "Информация"), the
-// "Дополнительно" menu, OK and Cancel, and the help popups of the title bar's help button.
+// "Дополнительно" menu, OK and Cancel, and the help popups of the title bar's help button (the
+// fixed texts in the window's own popup, a help file's topics through HTML Help).
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include "ui/win32/help_popup.h"
 #include "ui/win32/settings_windows.h"
 
 namespace win32ui {
@@ -13,7 +15,6 @@ namespace win32ui {
 namespace {
 
 constexpr COLORREF kHeaderColour = 0x00C6FF;
-constexpr COLORREF kPopupBackground = 0xEEFFFF;
 constexpr int kHeaderHeight = 56;
 enum TMenuItem : int {
     miDefaults = 4001, miDeviceTest, miSettingsList, miCurrentLog, miLogFolder, miHelp, miFirstAction = 4100
@@ -220,20 +221,30 @@ LRESULT TCommonSettingsWindow::OnNotify(NMHDR *Header) {
 }
 
 void TCommonSettingsWindow::ShowHelp(const HELPINFO &Info) {
+    std::wstring hint;
+    POINT at = Info.MousePos;
+    if (Info.dwContextId == static_cast<DWORD>(kHelpContextTabs)) {
+        hint = TfrmCommonSettings::TabsHint;
+        RECT r{};
+        GetWindowRect(tabs_, &r);
+        at = {r.left, r.top};
+    }
+    const THelpPopup popup = presenter_->GetHelpByID(static_cast<std::int32_t>(Info.dwContextId), hint);
+    if (popup.HelpFile.empty()) {
+        ShowHelpPopup(hwnd_, std::wstring(popup.Text), at, Font(), dpi_);
+        return;
+    }
+    // A topic of the help file's popups: HTML Help reads it from the file.
     HtmlHelpWFn hh = HtmlHelp();
     if (!hh) return;
-    std::wstring hint;
-    if (Info.dwContextId == static_cast<DWORD>(kHelpContextTabs)) hint = TfrmCommonSettings::TabsHint;
-    const THelpPopup popup = presenter_->GetHelpByID(static_cast<std::int32_t>(Info.dwContextId), hint);
     HelpPopup p{};
     p.cbStruct = sizeof p;
     p.idString = static_cast<UINT>(popup.Topic);
-    p.pszText = popup.Text.c_str();
-    p.pt = Info.MousePos;
+    p.pt = at;
     p.clrForeground = RGB(0, 0, 0);
     p.clrBackground = kPopupBackground;
     p.rcMargins = {5, 5, 5, 5};
-    hh(hwnd_, popup.HelpFile.empty() ? nullptr : popup.HelpFile.c_str(), kDisplayTextPopup, reinterpret_cast<DWORD_PTR>(&p));
+    hh(hwnd_, popup.HelpFile.c_str(), kDisplayTextPopup, reinterpret_cast<DWORD_PTR>(&p));
 }
 
 bool TCommonSettingsWindow::OnMessage(UINT Msg, WPARAM W, LPARAM L, INT_PTR &Result) {

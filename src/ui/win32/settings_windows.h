@@ -8,37 +8,10 @@
 #include "ui/ufmCommonSettings.h"
 #include "ui/ufmMainSettings.h"
 #include "ui/ufmSettingsList.h"
+#include "ui/win32/control_ids.h"
 #include "ui/win32/dialog_window.h"
 
 namespace win32ui {
-
-// Control identifiers of the page and the common window (the test program finds them).
-enum TSettingsControl : int {
-    idConnection = 1000,
-    idPortBox = 1001,
-    idBaudRate = 1002,
-    idIPAddress = 1003,
-    idTcpPort = 1004,
-    idPassword = 1005,
-    idTestConnection = 1006,
-    idCommonParams = 1010,
-    idOperators,
-    idSections,
-    idPaymentTypes,
-    idClock,
-    idReports,
-    idHeaderFooter,
-    idEthernet,
-    idTabs = 1200,
-    idMore = 1201,
-    idLogo = 1202,
-    idModelLabel = 1203,
-    idVersionLabel = 1204,
-    idSettingsGrid = 1300,
-    idSettingDescription = 1301,
-    idAllDefaults = 1302,
-    idSettingEditor = 1303,
-};
 
 // A private message the port probe posts to the page: repaint the port box.
 constexpr UINT kPortStatesChanged = 45108;
