@@ -12,16 +12,7 @@
 
 namespace {
 
-using linkpeer::Answer;
-using linkpeer::AsyncReply;
-using linkpeer::Bytes;
-using linkpeer::Reply;
-using linktest::Hex;
-
-using linktest::Answered;
-using linktest::Cleared;
-using linktest::Send;
-using linktest::Silent;
+using namespace linktest;
 
 class Exchange : public ::testing::Test {
 protected:
@@ -51,12 +42,9 @@ TEST_F(Exchange, FramesOnTheWireByteForByte) {
 
 TEST_F(Exchange, ClearBufferReadsOnWhileRepliesAreInterim) {
     linktest::ProtocolLogFile log;
-    Script({Send({Reply(Bytes("A1")), Reply(Bytes("A2")), Reply(Bytes("A8")), Reply(Bytes("A3"))}),
-            Answered(Bytes("A6 00 55 00"))});
+    Script(InterimRepliesThenAnswer());
     ASSERT_EQ(Run(Bytes("11")), 0);
-    const std::vector<std::string> expected = {"-> C4",    "<- A1", "<- A2", "<- A8", "<- A3",
-                                               "-> C1 01 01 ** ** 11", "<- A1", "<- A6 00 55 00"};
-    EXPECT_EQ(log.Messages("TCOMProtocol3"), expected);
+    EXPECT_EQ(log.Messages("TCOMProtocol3"), kInterimRepliesLog);
 }
 
 TEST_F(Exchange, ClearBufferEndsAfterAnA5AndTheCommandGoesOn) {
@@ -131,19 +119,8 @@ TEST_F(Exchange, StuffedAnswersArriveUnstuffed) {
 }
 
 TEST_F(Exchange, BrokenFramesGiveTheirCodes) {
-    std::string badCrc = AsyncReply(Bytes("A6 00 55 00"));
-    badCrc.back() = static_cast<char>(badCrc.back() ^ 0x01);
-    struct Case {
-        const char *what;
-        std::string bytes;
-        std::int32_t code;
-    } cases[] = {
-        {"bad stuffing pair", Bytes("FE 04 00 F0 A6 00 FD 10"), 1014},
-        {"checksum", badCrc, 3781},
-        {"first byte not FE", Bytes("00"), 1014},
-        {"zero length", Bytes("FE 00 00"), 1014},
-        {"cut short", Bytes("FE 05 00 F0 A6"), 1011},
-    };
+    std::vector<BrokenFrame> cases = BrokenFrames();
+    cases.push_back({"cut short", Bytes("FE 05 00 F0 A6"), 1011});
     linktest::ProtocolLogFile log;
     for (const auto &c : cases) {
         Script({Cleared(), Send({Reply(Bytes("A1")), c.bytes})});

@@ -15,18 +15,7 @@
 
 namespace {
 
-using linkpeer::Answer;
-using linkpeer::AsyncReply;
-using linkpeer::Bytes;
-using linkpeer::Reply;
-using linktest::Hex;
-using linktest::LinkTest;
-using linktest::Via;
-
-using linktest::Answered;
-using linktest::Cleared;
-using linktest::Send;
-using linktest::Silent;
+using namespace linktest;
 
 TEST_P(LinkTest, FramesOnTheWireByteForByte) {
     START_PEER(linkpeer::InstantRegistrar());
@@ -51,33 +40,15 @@ TEST_P(LinkTest, FramesOnTheWireByteForByte) {
 
 TEST_P(LinkTest, ClearBufferReadsOnWhileRepliesAreInterim) {
     linktest::ProtocolLogFile log;
-    START_PEER(linkpeer::Script({Send({Reply(Bytes("A1")), Reply(Bytes("A2")), Reply(Bytes("A8")), Reply(Bytes("A3"))}),
-                                 Answered(Bytes("A6 00 55 00"))}));
+    START_PEER(linkpeer::Script(InterimRepliesThenAnswer()));
     ASSERT_EQ(Run(Bytes("11")), 0);
-    const std::vector<std::string> expected = {"-> C4",    "<- A1", "<- A2", "<- A8", "<- A3",
-                                               "-> C1 01 01 ** ** 11", "<- A1", "<- A6 00 55 00"};
-    EXPECT_EQ(log.Messages(Caption()), expected);
+    EXPECT_EQ(log.Messages(Caption()), kInterimRepliesLog);
 }
 
 TEST_P(LinkTest, BrokenFramesGiveTheirCodes) {
-    const std::string goodAsync = AsyncReply(Bytes("A6 00 55 00"));
-    std::string badCrc = goodAsync;
-    badCrc.back() = static_cast<char>(badCrc.back() ^ 0x01);
-    // Each case ends where the reader stops, so that nothing is left on a TCP line (which is
-    // never purged) for the next command.
-    struct Case {
-        const char *what;
-        std::string bytes;
-        std::int32_t code;
-    } cases[] = {
-        {"bad stuffing pair", Bytes("FE 04 00 F0 A6 00 FD 10"), 1014},
-        {"checksum", badCrc, 3781},
-        {"first byte not FE", Bytes("00"), 1014},
-        {"zero length", Bytes("FE 00 00"), 1014},
-    };
     linktest::ProtocolLogFile log;
     START_PEER(linkpeer::InstantRegistrar());
-    for (const auto &c : cases) {
+    for (const auto &c : BrokenFrames()) {
         peer.SetResponder(linkpeer::Script({Cleared(), Send({Reply(Bytes("A1")), c.bytes})}));
         EXPECT_EQ(Run(Bytes("11")), c.code) << c.what;
     }
