@@ -30,20 +30,6 @@ inline PrivateCall CallPrivate(IDispatch *object, WideStringView name, const Var
 
 inline WideString W(const char *utf8) { return platform::Utf8ToWide(utf8); }
 
-// The two-dimensional ID/value table SetSettings reads, wrapped in a one-element InData.
-inline Variant SettingsInData(std::initializer_list<std::pair<WideString, Variant>> pairs) {
-    VariantArray table = VariantArray::Table(7, static_cast<ULONG>(pairs.size()));
-    LONG i = 0;
-    for (const auto &p : pairs) {
-        table.Put(0, i, Variant::Str(p.first));
-        table.Put(1, i, p.second);
-        ++i;
-    }
-    VariantArray in(1);
-    in.Put(0, table.ToVariant());
-    return in.ToVariant();
-}
-
 struct DeviceFixture : ::testing::Test {
     test_support::DefaultClockGuard clockGuard;
     test_host::TTempFolder devices{"dev"};

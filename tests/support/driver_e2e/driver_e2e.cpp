@@ -33,19 +33,6 @@ PrivateResult CallPrivate(IDispatch *object, WideStringView name, const Variant 
     return out;
 }
 
-Variant SettingsInData(const TSettingPairs &pairs) {
-    VariantArray table = VariantArray::Table(7, static_cast<ULONG>(pairs.size()));
-    LONG i = 0;
-    for (const auto &p : pairs) {
-        table.Put(0, i, Variant::Str(p.first));
-        table.Put(1, i, p.second);
-        ++i;
-    }
-    VariantArray in(1);
-    in.Put(0, table.ToVariant());
-    return in.ToVariant();
-}
-
 }  // namespace
 
 WideString W(const char *utf8) { return platform::Utf8ToWide(utf8); }

@@ -54,8 +54,6 @@ private:
     std::atomic<std::uint64_t> slept_{0};
 };
 
-using TSettingPairs = std::vector<std::pair<WideString, Variant>>;
-
 class TDriverSession {
 public:
     explicit TDriverSession(TLink link, emulator::EmulatorOptions options = {});

@@ -112,3 +112,16 @@ PublicCall CallPublic(IDispatch *object, WideStringView name, const Variant &inD
     pc.outData = Variant(out);
     return pc;
 }
+
+Variant SettingsInData(const TSettingPairs &pairs) {
+    VariantArray table = VariantArray::Table(7, static_cast<ULONG>(pairs.size()));
+    LONG row = 0;
+    for (const auto &[id, value] : pairs) {
+        table.Put(0, row, Variant::Str(id));
+        table.Put(1, row, value);
+        ++row;
+    }
+    VariantArray in(1);
+    in.Put(0, table.ToVariant());
+    return in.ToVariant();
+}

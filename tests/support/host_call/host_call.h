@@ -1,9 +1,11 @@
 // Calls an automation object the way the host does: by name through GetIDsOfNames, then Invoke
-// with DISPPARAMS whose arguments are stored in reverse order, by value or by reference.
+// with DISPPARAMS whose arguments are stored in reverse order, by value or by reference; and
+// SetSettings' input built from ID/value pairs.
 #pragma once
 
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "automation/variant.h"
@@ -52,3 +54,9 @@ struct PublicCall {
     Variant outData;
 };
 PublicCall CallPublic(IDispatch *object, WideStringView name, const Variant &inData, std::int32_t timeout = 0);
+
+// Setting IDs with their values, in the order SetSettings receives them.
+using TSettingPairs = std::vector<std::pair<WideString, Variant>>;
+// SetSettings' InData: a one-element array holding the two-dimensional table of settings (seven
+// columns, one row per setting, the ID in column 0 and the value in column 1).
+Variant SettingsInData(const TSettingPairs &pairs);
