@@ -1,8 +1,10 @@
 // `kestrel run` and `kestrel call` with the registrar driver against the virtual registrar
 // started in-process (--emulator: loopback TCP; --serial: a pseudo-terminal as a COM port):
-// results, document outputs, the registrar's refusals as exit code 1, and what was printed.
+// results, document outputs, the registrar's refusals as exit code 1, what was printed, and `kestrel
+// state` with the registrar reachable and not.
 #include "cli_fixture.h"
 #include "driver/uDriver.h"
+#include "platform/tcp_socket.h"
 
 namespace {
 
@@ -102,15 +104,32 @@ TEST_F(EmulatorRunTest, SettingsOfTheDriverMaskItsPasswords) {
     EXPECT_NE(r.out.find("ConnectionType"), std::string::npos);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(EmulatorRunTest, StateNamesEachValueOfTheRegistrarsState) {
     CliResult r = Kestrel({"-q", "--emulator", "state"});
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     for (const char *line : {"DayState      ", "SerialNumber  ", "FPDate        ", "DocumentNum   ", "DocQuantity   "})
         EXPECT_NE(r.out.find(std::string("\n") + line), std::string::npos) << line << "\n" << r.out;
+}
+
+TEST_F(EmulatorRunTest, StateOfAnUnreachableRegistrarIsExitOneAndOneLine) {
+    // A loopback port nobody listens on: the connection is refused at Enable.
+    platform::LoopbackListener listener;
+    ASSERT_TRUE(listener.Listen());
+    const std::string port = std::to_string(listener.Port());
+    listener.Close();
+    CliResult stored = Kestrel({"-q", "--device", "KKT9", "settings", "--set", "ConnectionType=1", "--set",
+                                "IPAddress=127.0.0.1", "--set", "TCPPort=" + port});
+    ASSERT_EQ(stored.code, 0) << stored.err;
+
+    CliResult r = Kestrel({"-q", "--device", "KKT9", "state"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    const json failed = json::parse(r.out);
+    EXPECT_EQ(failed["method"], "Enable");
+    EXPECT_EQ(failed["result"], false);
+    EXPECT_EQ(failed["code"], 4002);
+    EXPECT_EQ(failed["description"], "Ошибка при установлении подключения к ФР");
 }
 
 }  // namespace
