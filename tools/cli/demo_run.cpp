@@ -1,9 +1,11 @@
 // The demonstration's calls: a shift opened, cash taken in, a fiscal receipt of three items under
 // two taxes with a discount on one line and two payments (card, then cash with change), a
-// non-fiscal receipt of the same shape printed as text, a text slip, the X report, the Z report
-// closing the shift, and the counters.
+// non-fiscal receipt of the same shape printed as text, a delivery slip uploaded as a document
+// template and printed from an order's data, the X report, the Z report closing the shift, and the
+// counters.
 #include "demo_run.h"
 
+#include "demo_slip.h"
 #include "host_json.h"
 
 namespace cli {
@@ -29,29 +31,27 @@ json Common(bool fiscal, const char *total, const char *header, const char *foot
                         "", 0, "", "", "", "", "", false, -1, false});
 }
 
-json Table(std::size_t columns, const json &rows) { return json{{"dims", {columns, rows.size()}}, {"cells", rows}}; }
-
 json SettingsTable(const std::string &deviceId, const TSettingValues &connection) {
     json rows = json::array();
     for (const auto &[id, value] : connection) rows.push_back(json::array({id, VariantToJson(value)}));
     rows.push_back(json::array({"HeaderText", "Магазин «Пекарня» (" + deviceId + ")"}));
     rows.push_back(json::array({"FooterText", "Спасибо за покупку!"}));
-    return Table(2, rows);
+    return JsonTable(2, rows);
 }
 
 }  // namespace
 
 json DemoRun(const std::string &deviceId, const TSettingValues &connection) {
     json fiscalReceipt = json::array({
-        Table(22, json::array({Item("Хлеб бородинский", "45.50", 2.0, "0", "91", 2),
+        JsonTable(22, json::array({Item("Хлеб бородинский", "45.50", 2.0, "0", "91", 2),
                                Item("Молоко 3,2% 1 л", "80", 1.0, "5", "75", 1),
                                Item("Шоколад горький", "120", 1.0, "0", "120", 1)})),
-        Table(5, json::array({Payment(1, "100", "Карта"), Payment(0, "200", "Наличные")})),
+        JsonTable(5, json::array({Payment(1, "100", "Карта"), Payment(0, "200", "Наличные")})),
         Common(true, "286", "", "Спасибо за покупку!"),
     });
     json slip = json::array({
-        Table(22, json::array({Item("Доставка по городу", "150", 1.0, "0", "150", 1)})),
-        Table(5, json::array({Payment(0, "150", "Наличные")})),
+        JsonTable(22, json::array({Item("Доставка по городу", "150", 1.0, "0", "150", 1)})),
+        JsonTable(5, json::array({Payment(0, "150", "Наличные")})),
         Common(false, "150", "Товарный чек", "Не фискальный документ"),
     });
     json calls = json::array({
@@ -63,7 +63,8 @@ json DemoRun(const std::string &deviceId, const TSettingValues &connection) {
         {{"method", "Encash"}, {"in", {1, Cy("1000")}}},
         {{"method", "PrintReceipt"}, {"in", fiscalReceipt}},
         {{"method", "PrintReceipt"}, {"in", slip}},
-        {{"method", "PrintText"}, {"in", {"Слип доставки\nАдрес: ул. Садовая, д. 5\nКурьер: Петров", false, 0}}},
+        {{"method", "UploadTemplate"}, {"in", {kSlipTemplateNumber, kSlipTemplateDescription, SlipTemplate()}}},
+        {{"method", "PrintTemplateDocument"}, {"in", {SlipData(), kSlipTemplateNumber, 0, false}}},
         {{"method", "PrintXReport"}, {"in", {nullptr, "Кассир Иванова"}}},
         {{"method", "PrintZReport"}, {"in", {nullptr, "Кассир Иванова"}}},
         {{"method", "GetCountersInfo"}},

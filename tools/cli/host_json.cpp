@@ -17,6 +17,11 @@ void FailAt(const std::string &place, const std::string &what) {
     throw TInputError(place.empty() ? what : place + ": " + what);
 }
 
+json JsonTable(std::size_t columns, json rows) {
+    const std::size_t count = rows.size();
+    return json{{"dims", {columns, count}}, {"cells", std::move(rows)}};
+}
+
 std::string ShortText(const json &value) {
     std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
     if (text.size() > 60) text = text.substr(0, 57) + "...";
@@ -261,7 +266,7 @@ json ArrayToJson(SAFEARRAY *psa) {
             row.push_back(VariantToJson(view.Get(c, r)));
         cells.push_back(std::move(row));
     }
-    return json{{"dims", {view.Count(1), view.Count(2)}}, {"cells", std::move(cells)}};
+    return JsonTable(static_cast<std::size_t>(view.Count(1)), std::move(cells));
 }
 
 }  // namespace

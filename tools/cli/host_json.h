@@ -32,6 +32,9 @@ Variant JsonToVariant(const nlohmann::json &value, const std::string &place);
 nlohmann::json VariantToJson(const VARIANT &value);
 inline nlohmann::json VariantToJson(const Variant &value) { return VariantToJson(value.get()); }
 
+// The two-dimensional form {"dims": [columns, rows], "cells": rows} of a list of rows.
+nlohmann::json JsonTable(std::size_t columns, nlohmann::json rows);
+
 // Currency as decimal text: "12.345", "-0.5", "100"; and back (at most four places).
 std::string CurrencyText(std::int64_t scaled);
 // Local date and time as "2026-12-13T10:30:00" (".042" appended when milliseconds are not 0).
