@@ -192,6 +192,7 @@ void CheckSettingsList(HWND main, HWND page) {
               cut = GridFind(grid, 0, L"Отключить отрезку");
     Check(port >= 0 && password >= 0 && cut >= 0, "rows \"Порт TCP\", \"Пароль связи\", \"Отключить отрезку\"");
     if (port < 0 || password < 0 || cut < 0) return;
+    CheckLayout(list, "Список настроек", {400, 420}, IDOK, 26);
     Check(GridCell(grid, password, 1) == L"***", "the connection password shown as \"" + U8(GridCell(grid, password, 1)) + "\"");
 
     HWND editor = StartEditing(list, grid, port);
@@ -224,6 +225,17 @@ void CheckSettingsList(HWND main, HWND page) {
     Check(WaitGone(list), "the list closed with OK");
     Check(TextOf(GetDlgItem(page, win32ui::idTcpPort)) == L"7777" && TextOf(GetDlgItem(page, win32ui::idPassword)) == L"1234",
           "the page reads the list's values: port " + U8(TextOf(GetDlgItem(page, win32ui::idTcpPort))));
+}
+
+void CheckSettingsListLayout(HWND main, const std::string &suffix) {
+    Choose(main, ItemId(MoreMenu(main, nullptr), L"Показать полный список настроек"));
+    HWND list = WaitWindow(L"Список настроек");
+    Check(list != nullptr, "\"Список настроек\" opened");
+    if (!list) return;
+    CheckLayout(list, "Список настроек", {400, 420}, IDOK, 26);
+    Shot(list, "settings-list" + suffix);
+    PostMessageW(list, WM_COMMAND, IDCANCEL, 0);
+    Check(WaitGone(list), "the list closed with Cancel");
 }
 
 }  // namespace window_check

@@ -61,10 +61,10 @@ namespace {
 struct DialogCase {
     int button;
     const wchar_t *caption;
-    const char *name;
+    std::string name;
 };
 
-void CheckDialog(HWND page, const DialogCase &c) {
+void CheckDialog(HWND page, const DialogCase &c, const std::string &suffix) {
     PostMessageW(GetDlgItem(page, c.button), BM_CLICK, 0, 0);
     HWND dlg = WaitWindow(c.caption);
     Check(dlg != nullptr, "dialog opened: " + U8(c.caption));
@@ -91,14 +91,15 @@ void CheckDialog(HWND page, const DialogCase &c) {
     } else {
         Check(true, U8(c.caption) + " shown");
     }
-    Shot(dlg, c.name);
+    CheckLayout(dlg, U8(c.caption), {0, 0}, IDCANCEL, 26);
+    Shot(dlg, c.name + suffix);
     PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
     Check(WaitGone(dlg), "dialog closed: " + U8(c.caption));
 }
 
 }  // namespace
 
-void CheckTableDialogs(HWND page) {
+void CheckTableDialogs(HWND page, const std::string &suffix) {
     const DialogCase cases[] = {
         {win32ui::idCommonParams, L"Основные параметры", "common-params"},
         {win32ui::idOperators, L"Операторы и пароли", "operators"},
@@ -108,7 +109,7 @@ void CheckTableDialogs(HWND page) {
         {win32ui::idEthernet, L"Настройки подключения по сети", "network"},
         {win32ui::idReports, L"Отчеты", "reports"},
     };
-    for (const DialogCase &c : cases) CheckDialog(page, c);
+    for (const DialogCase &c : cases) CheckDialog(page, c, suffix);
 }
 
 }  // namespace window_check

@@ -7,10 +7,16 @@
 // before. Each window is saved as a BMP into the folder given. Prints one line per check; the exit
 // code is the number of failed checks.
 //
+// With --layout, the run checks the layout at the screen's DPI instead of the whole window: the
+// window, every table dialog and the settings list scaled, fitting and not overlapping, their
+// pictures named with the DPI (run with the Wine prefix's LogPixels raised).
+//
 //   kestrel_settings_window_check.exe <emulator TCP port> <screenshot folder> <devices folder>
+//                                     [--layout <expected dpi>]
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "automation/variant_convert.h"
@@ -22,14 +28,37 @@ namespace {
 
 using namespace window_check;
 
+int layoutDpi = 0;  // --layout: the DPI the screen must have
+
+// The user's thread measures in physical pixels, whatever the host's thread is.
+void MeasureInPixels() {
+    using SetThreadDpiAwarenessContextFn = void *(WINAPI *)(void *);
+    if (auto fn = reinterpret_cast<SetThreadDpiAwarenessContextFn>(reinterpret_cast<void *>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext"))))
+        fn(reinterpret_cast<void *>(static_cast<INT_PTR>(-4)));  // per monitor, version 2
+}
+
+void CheckScaled(HWND main, HWND page) {
+    const std::string suffix = "-" + std::to_string(layoutDpi) + "dpi";
+    Check(ScreenDpi() == layoutDpi, "the screen at " + std::to_string(ScreenDpi()) + " dpi");
+    CheckLayout(main, "Настройки", {480, 470}, IDOK, 26);
+    Shot(main, "settings" + suffix);
+    CheckTableDialogs(page, suffix);
+    CheckSettingsListLayout(main, suffix);
+}
+
 void Drive() {
+    MeasureInPixels();
     HWND main = WaitWindow(L"Настройки");
     Check(main != nullptr, "window found by its caption \"Настройки\"");
     if (!main) return;
     HWND page = FindWindowExW(main, nullptr, L"#32770", L"Параметры");
     Check(page != nullptr, "registrar page \"Параметры\"");
-    if (page) {
+    if (page && layoutDpi) {
+        CheckScaled(main, page);
+    } else if (page) {
         CheckPage(main, page);
+        CheckLayout(main, "Настройки", {480, 470}, IDOK, 26);
         CheckTableDialogs(page);
         CheckHelpPopups(main);
         CheckMoreMenu(main);
@@ -72,6 +101,7 @@ int Run(int port, const std::wstring &devices) {
     Check(shown.call.hr == S_OK && shown.call.result.vt() == VT_BOOL && !VarToBool(shown.call.result) &&
               code.vt() != VT_EMPTY && VarToInt(code) == 201,
           "ShowSettingsDlg through Invoke answered False, code " + U8(Text(code)) + " after Cancel");
+    if (layoutDpi) return Failures();
     Check(VarToInt(driver.Setting(OLESTR("TCPPort"))) == port &&
               Text(driver.Setting(OLESTR("ConnectPassword"))) == OLESTR("0000") &&
               !VarToBool(driver.Setting(OLESTR("DisableCut"))),
@@ -82,10 +112,12 @@ int Run(int port, const std::wstring &devices) {
 }  // namespace
 
 int wmain(int argc, wchar_t **argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: kestrel_settings_window_check <emulator port> <screenshot folder> <devices folder>\n");
+    if (argc != 4 && !(argc == 6 && std::wstring(argv[4]) == L"--layout")) {
+        std::fprintf(stderr, "usage: kestrel_settings_window_check <emulator port> <screenshot folder> <devices folder> "
+                             "[--layout <dpi>]\n");
         return 100;
     }
+    if (argc == 6) layoutDpi = _wtoi(argv[5]);
     SetShotFolder(argv[2]);
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 101;
     const int failed = Run(_wtoi(argv[1]), argv[3]);
