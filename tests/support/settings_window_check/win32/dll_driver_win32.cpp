@@ -70,16 +70,8 @@ bool TDllDriver::InitAndOpen(const WideString &devicesFolder, const WideString &
     return Private(OLESTR("Init"), Variant::Dispatch(manager_)) && Private(OLESTR("Open"), Variant::Str(deviceId));
 }
 
-bool TDllDriver::SetSettings(const std::vector<std::pair<WideString, Variant>> &values) {
-    VariantArray table = VariantArray::Table(2, static_cast<ULONG>(values.size()));
-    LONG row = 0;
-    for (const auto &[id, value] : values) {
-        table.Put(0, row, Variant::Str(id));
-        table.Put(1, row++, value);
-    }
-    VariantArray in(1);
-    in.Put(0, table.ToVariant());
-    const PublicCall c = CallPublic(driver_, OLESTR("SetSettings"), in.ToVariant());
+bool TDllDriver::SetSettings(const TSettingPairs &values) {
+    const PublicCall c = CallPublic(driver_, OLESTR("SetSettings"), SettingsInData(values));
     return c.call.hr == S_OK && VarToBool(c.call.result);
 }
 

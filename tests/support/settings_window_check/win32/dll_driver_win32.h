@@ -5,8 +5,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "automation/variant.h"
 #include "host_call/host_call.h"
@@ -25,7 +23,7 @@ public:
     bool Create(std::string &error);
     // Init with the host's manager (devices in devicesFolder), then Open(deviceId).
     bool InitAndOpen(const WideString &devicesFolder, const WideString &deviceId);
-    bool SetSettings(const std::vector<std::pair<WideString, Variant>> &values);
+    bool SetSettings(const TSettingPairs &values);
     // The setting's value from GetSettings (empty when absent).
     Variant Setting(WideStringView id);
     // ShowSettingsDlg(InData, OutData, TimeOut) through Invoke: returns when the window closes.
