@@ -49,7 +49,7 @@ json DemoRun(const std::string &deviceId, const TSettingValues &connection) {
         JsonTable(5, json::array({Payment(1, "100", "Карта"), Payment(0, "200", "Наличные")})),
         Common(true, "286", "", "Спасибо за покупку!"),
     });
-    json slip = json::array({
+    json nonFiscal = json::array({
         JsonTable(22, json::array({Item("Доставка по городу", "150", 1.0, "0", "150", 1)})),
         JsonTable(5, json::array({Payment(0, "150", "Наличные")})),
         Common(false, "150", "Товарный чек", "Не фискальный документ"),
@@ -62,7 +62,7 @@ json DemoRun(const std::string &deviceId, const TSettingValues &connection) {
         {{"method", "OpenDay"}, {"in", {"1", "Кассир Иванова"}}},
         {{"method", "Encash"}, {"in", {1, Cy("1000")}}},
         {{"method", "PrintReceipt"}, {"in", fiscalReceipt}},
-        {{"method", "PrintReceipt"}, {"in", slip}},
+        {{"method", "PrintReceipt"}, {"in", nonFiscal}},
         {{"method", "UploadTemplate"}, {"in", {kSlipTemplateNumber, kSlipTemplateDescription, SlipTemplate()}}},
         {{"method", "PrintTemplateDocument"}, {"in", {SlipData(), kSlipTemplateNumber, 0, false}}},
         {{"method", "PrintXReport"}, {"in", {nullptr, "Кассир Иванова"}}},
