@@ -86,6 +86,12 @@ void CheckDialog(HWND page, const DialogCase &c, const std::string &suffix) {
         const std::wstring first = GridCell(grid, 0, 1);
         Check(GridRows(grid) > 0 && !first.empty(),
               U8(c.caption) + " grid: " + std::to_string(GridRows(grid)) + " rows, first \"" + U8(first) + "\"");
+        if (c.button == win32ui::idOperators) {
+            // The passwords' column (after the number and the name) shows bullets only.
+            const std::wstring password = GridCell(grid, 0, 2);
+            Check(!password.empty() && password.find_first_not_of(L'\x25CF') == std::wstring::npos,
+                  "operators' passwords shown as bullets: \"" + U8(password) + "\"");
+        }
     } else if (address) {
         Check(TextOf(address) == L"192.168.0.10", "network address box: " + U8(TextOf(address)));
     } else {
