@@ -68,6 +68,14 @@ std::string CaptionProblem(HWND h) {
            std::to_string(room) + "x" + std::to_string(c.bottom);
 }
 
+// How a failure names a control: its caption, or for a box (which may hold a password) its
+// class and ID.
+std::string NameOf(HWND h) {
+    const std::wstring cls = ClassOf(h);
+    if (lstrcmpiW(cls.c_str(), L"Button") == 0 || lstrcmpiW(cls.c_str(), L"Static") == 0) return "\"" + U8(TextOf(h)) + "\"";
+    return U8(cls) + "#" + std::to_string(GetDlgCtrlID(h));
+}
+
 bool Exempt(HWND h) {
     const std::wstring cls = ClassOf(h);
     return IsGroupBox(h) || cls == L"#32770" || cls == L"SysTabControl32";
@@ -126,7 +134,7 @@ void CheckLayout(HWND window, const std::string &name, SIZE client96, int button
             GetWindowRect(all[i], &a);
             GetWindowRect(all[j], &b);
             if (IntersectRect(&both, &a, &b))
-                overlaps += " \"" + U8(TextOf(all[i])) + "\"/\"" + U8(TextOf(all[j])) + "\"";
+                overlaps += " " + NameOf(all[i]) + "/" + NameOf(all[j]);
         }
     Check(cut.empty(), name + ": every caption fits its control" + cut);
     Check(overlaps.empty(), name + ": no control over another" + overlaps);
