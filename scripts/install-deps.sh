@@ -5,7 +5,7 @@ set -euo pipefail
 
 need=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
       g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
-      wine wine32:i386 wine64 xvfb xauth libmuparser-dev nlohmann-json3-dev libcli11-dev python3 git)
+      wine wine32:i386 wine64 xvfb xauth libmuparser-dev nlohmann-json3-dev libcli11-dev libcpp-httplib-dev python3 git)
 
 missing=()
 for p in "${need[@]}"; do

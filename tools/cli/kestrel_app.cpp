@@ -42,6 +42,11 @@ int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &
 
 int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &factory, std::ostream &out,
                std::ostream &err, const TPortSource &ports) {
+    return RunKestrel(arguments, factory, out, err, ports, {});
+}
+
+int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &factory, std::ostream &out,
+               std::ostream &err, const TPortSource &ports, const std::vector<TExtraCommand> &extra) {
     TAppContext context{factory, out, err, {}, ports};
     TAppOptions &o = context.options;
 
@@ -89,6 +94,8 @@ int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &
     CLI::App *state = app.add_subcommand("state", "Print the registrar's state: GetFPStateInfo, GetDateTime, "
                                                    "GetLastDocInfo and CheckUnsentDocuments with their names");
     CLI::App *portsCommand = app.add_subcommand("ports", "List the serial ports with their state (free, busy)");
+    std::vector<CLI::App *> extraCommands;
+    for (const TExtraCommand &e : extra) extraCommands.push_back(e.add(app));
 
     try {
         std::vector<std::string> reversed = ReversedAndWrapped(arguments);
@@ -122,6 +129,8 @@ int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &
         if (demo->parsed()) return CommandDemo(context, printRun);
         if (portsCommand->parsed()) return CommandPorts(context);
         if (state->parsed()) return CommandState(context);
+        for (std::size_t i = 0; i < extra.size(); ++i)
+            if (extraCommands[i]->parsed()) return extra[i].run(context);
     } catch (const TInputError &e) {
         err << "kestrel: " << FirstLine(e.what()) << std::endl;
         return kExitBadInput;

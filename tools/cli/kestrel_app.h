@@ -11,7 +11,13 @@
 #include "link/uPortComboBox.h"
 #include "platform/oleauto.h"
 
+namespace CLI {
+class App;
+}
+
 namespace cli {
+
+struct TAppContext;
 
 // Creates the driver object in-process, as the class factory does; one reference for the caller.
 using TObjectFactory = std::function<IDispatch *()>;
@@ -26,5 +32,14 @@ int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &
 // The same with the serial ports taken from elsewhere (tests).
 int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &factory, std::ostream &out,
                std::ostream &err, const TPortSource &ports);
+
+// A subcommand built outside this library (kestrel serve): add puts it with its options into the
+// table, run makes it once it was given and returns the exit code.
+struct TExtraCommand {
+    std::function<CLI::App *(CLI::App &app)> add;
+    std::function<int(const TAppContext &context)> run;
+};
+int RunKestrel(const std::vector<std::string> &arguments, const TObjectFactory &factory, std::ostream &out,
+               std::ostream &err, const TPortSource &ports, const std::vector<TExtraCommand> &extra);
 
 }  // namespace cli

@@ -6,9 +6,10 @@
 
 #include "driver/uDriver.h"
 #include "kestrel_app.h"
+#include "serve_command.h"
 
 int main(int argc, char **argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     return cli::RunKestrel(arguments, [] { return static_cast<IDispatch *>(CreateDriverObject()); }, std::cout,
-                           std::cerr);
+                           std::cerr, TPortSource{}, {serve::ServeCommand()});
 }
