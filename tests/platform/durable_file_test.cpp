@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/durable_file.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -43,8 +44,9 @@ TEST_F(DurableFileTest, AppendsKeepOrderAcrossReopening) {
     again.Close();
     EXPECT_FALSE(again.Append("lost\n")) << "a closed file";
     EXPECT_EQ(ReadAll(file), "one\ntwo\nthree\n");
-    if (platform::PathDelimiter() == OLESTR('/'))
+    if (platform::PathDelimiter() == OLESTR('/')) {
         EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    }
     platform::DurableAppendFile folder;
     EXPECT_FALSE(folder.Open(Wide(dir / "missing" / "j.jsonl")));
 }

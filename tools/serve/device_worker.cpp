@@ -2,7 +2,9 @@
 // Enable after a call that lost it, and the device's state for the service's listing.
 #include "device_worker.h"
 
+#include "common/result_codes.h"
 #include "host_json.h"
+#include "link/link_codes.h"
 #include "platform/wide_string.h"
 
 namespace serve {
@@ -11,10 +13,19 @@ using nlohmann::json;
 
 namespace {
 
-// "Device not enabled", "not found or not initialised", "not answering", "port unavailable",
-// "protocol error", "error writing to / reading from the port", and the unknown outcome of a
-// document (the registrar could not be reached to learn it).
-constexpr std::int32_t kLinkCodes[] = {70, 1005, 1007, 1011, 1014, 1016, 1017, 3011};
+// After these the link is taken as lost: "device not enabled" (70), "not found or not
+// initialised" (1005), the link layer's failures (no answer, failed read or open, protocol, bad
+// checksum, socket and connection), and the unknown outcome of a document, which the driver gives
+// when it could not reach the registrar to learn it.
+constexpr std::int32_t kLinkCodes[] = {70,
+                                       1005,
+                                       kResultNoAnswer,
+                                       kResultPortUnavailable,
+                                       kResultProtocolError,
+                                       linkv3::kBadChecksum,
+                                       linkv3::kSocketCreate,
+                                       linkv3::kConnectFailed,
+                                       3011};
 
 json ErrorBody(const std::string &text) { return json{{"error", text}}; }
 
@@ -66,7 +77,7 @@ std::future<json> TDeviceWorker::Describe() {
 
 json TDeviceWorker::Summary() const {
     std::lock_guard<std::mutex> lock(mu_);
-    return json{{"device", config_.id}, {"state", state_}, {"last_result", lastResult_}};
+    return json{{"device", config_.id}, {"state", state_}, {"queued", queue_.size()}, {"last_result", lastResult_}};
 }
 
 void TDeviceWorker::Stop() {
@@ -106,14 +117,16 @@ void TDeviceWorker::Serve() {
 bool TDeviceWorker::SetUp() {
     if (setUp_) return true;
     WideString id = platform::Utf8ToWide(config_.id);
-    for (cli::TCallReport r : {session_->Call({"Init", {}, 0, "service"}),
-                               session_->Call({"Open", {Variant::Str(id)}, 0, "service"}),
-                               session_->SetSettings(config_.settings)}) {
-        if (r.result) continue;
+    auto failed = [this](const cli::TCallReport &r) {
+        if (r.result) return false;
         log_("device " + config_.id + ": " + r.method + " failed: " + r.description);
         SetState("not set up");
+        return true;
+    };
+    if (failed(session_->Call({"Init", {}, 0, "service"})) ||
+        failed(session_->Call({"Open", {Variant::Str(id)}, 0, "service"})) ||
+        (!config_.settings.empty() && failed(session_->SetSettings(config_.settings))))
         return false;
-    }
     setUp_ = true;
     return true;
 }

@@ -48,7 +48,7 @@ public:
     // The device's information (GetDeviceInfo) and the registrar's state (GetFPStateInfo,
     // GetDateTime, GetLastDocInfo, CheckUnsentDocuments), with the masked settings.
     std::future<nlohmann::json> Describe();
-    // ID, state and the last call's result, without waiting for the queue.
+    // ID, state, the number of calls waiting and the last call's result, without waiting for the queue.
     nlohmann::json Summary() const;
     // Refuses what is queued, lets the call in progress finish, disables and closes the device.
     void Stop();
