@@ -141,6 +141,8 @@ void TServeService::Start() {
             Refuse(response, 413, "the request body is larger than " + std::to_string(options_.bodyLimit) + " bytes");
         else if (response.status == 404)
             Refuse(response, 404, "no such resource: " + request.method + " " + request.path);
+        else if (response.status == 400)
+            Refuse(response, 400, "the request could not be read (a POST needs a body with its length: {} for none)");
         else
             Refuse(response, response.status, "the request was refused (" + std::to_string(response.status) + ")");
     });
