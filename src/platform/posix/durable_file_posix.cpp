@@ -4,28 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "platform/durable_file.h"
+#include "write_all.h"
 
 namespace platform {
 namespace {
 
-bool WriteAll(int fd, std::string_view bytes) {
-    const char *p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        left -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
+using posix::WriteAll;
 
 void SyncFolderOf(const std::string &path) {
     std::string::size_type slash = path.rfind('/');

@@ -13,6 +13,7 @@
 
 #include "platform/build_version.h"
 #include "platform/files.h"
+#include "write_all.h"
 
 namespace platform {
 namespace {
@@ -53,19 +54,7 @@ bool AppendToFile(WideStringView path, std::string_view bytes, FileShare share) 
             }
         }
     }
-    bool ok = true;
-    const char *p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        p += w;
-        left -= static_cast<std::size_t>(w);
-    }
+    bool ok = posix::WriteAll(fd, bytes);
     ::close(fd);  // also releases the lock
     return ok;
 }
