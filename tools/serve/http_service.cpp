@@ -128,6 +128,9 @@ void TServeService::Start() {
     s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     s.set_payload_max_length(options_.bodyLimit);
     s.set_keep_alive_timeout(2);
+    // Answers are small and go out in more than one write: without this, each would wait for the
+    // client's delayed acknowledgement.
+    s.set_tcp_nodelay(true);
     s.set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
         if (options_.token.empty() || TokenMatches(request.get_header_value("Authorization"), options_.token))
             return httplib::Server::HandlerResponse::Unhandled;

@@ -176,6 +176,7 @@ TGate &TServeFixture::Gate(const std::string &method) {
 httplib::Client TServeFixture::Client() const {
     httplib::Client c("127.0.0.1", service_->Port());
     c.set_read_timeout(std::chrono::seconds(120));
+    c.set_tcp_nodelay(true);
     return c;
 }
 
