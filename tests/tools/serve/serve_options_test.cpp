@@ -2,6 +2,10 @@
 // and the loopback rule, durations, the token file and its comparison, device files, and the
 // serve subcommand's refusals through the kestrel command line.
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <csignal>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +16,7 @@
 #include "eqmanager/test_host.h"
 #include "host_json.h"
 #include "kestrel_app.h"
+#include "platform/tcp_listener.h"
 #include "serve_command.h"
 #include "serve_options.h"
 #include "sha256.h"
@@ -147,6 +152,39 @@ TEST(ServeCommand, StopsWhenAskedAfterServing) {
     EXPECT_NE(err.str().find("listening on 127.0.0.1:"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("no device files"), std::string::npos);
     EXPECT_NE(err.str().find("stopped"), std::string::npos);
+}
+
+TEST(ServeCommand, SigtermStopsTheServiceAndRestoresTheHandler) {
+    test_host::TTempFolder folder("serve_signal");
+    int port = 0;
+    {
+        platform::TcpListener probe;  // an ephemeral port, given back for the service
+        ASSERT_TRUE(probe.Listen(0));
+        port = probe.Port();
+    }
+    ASSERT_GT(port, 0);
+    std::string err;
+    int code = -1;
+    std::thread serving([&] {
+        code = Kestrel({"--devices", folder.Path().string(), "serve", "--listen", "127.0.0.1:" + std::to_string(port)},
+                       err);
+    });
+    httplib::Client client("127.0.0.1", port);
+    bool up = false;
+    for (int i = 0; i < 5000 && !up && code == -1; ++i) {
+        httplib::Result r = client.Get("/healthz");
+        up = r && r->status == 200;
+        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (!up) {
+        serving.detach();
+        FAIL() << "the service did not answer on port " << port;
+    }
+    std::raise(SIGTERM);  // caught by the service's handler: it stops instead of the process
+    serving.join();
+    EXPECT_EQ(code, cli::kExitSuccess);
+    EXPECT_NE(err.find("kestrel serve: stopped"), std::string::npos) << err;
+    EXPECT_EQ(std::signal(SIGTERM, SIG_DFL), SIG_DFL) << "the previous handler is back";
 }
 
 }  // namespace
