@@ -7,11 +7,14 @@
 #
 #   bash scripts/fuzz.sh 1800            # half an hour each
 #   bash scripts/fuzz.sh 60 host_arrays  # only the harnesses whose name contains the word
+#   KESTREL_FUZZ_RUNS=10000000 nice -n 19 bash scripts/fuzz.sh 1800   # stop each at 10 million runs
+#                                                                      # or half an hour, whichever first
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [NAME-PART]}
 only=${2:-}
 jobs=${KESTREL_JOBS:-2}
+runs_limit=${KESTREL_FUZZ_RUNS:+-runs=$KESTREL_FUZZ_RUNS}
 
 [ -f build/fuzz/CMakeCache.txt ] || cmake --preset fuzz >/dev/null
 cmake --build build/fuzz -j "$jobs"
@@ -28,14 +31,15 @@ for f in $(find build/fuzz/fuzz -type f -perm -u+x -name '*fuzz_*' | sort); do
   log="build/fuzz/$name.long.log"
   echo "-- $name for ${seconds} s"
   result=ok
-  if ! "$f" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$f" -max_total_time="$seconds" $runs_limit -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$findings/" "$corpus" $seeds >"$log" 2>&1; then
     result=FAILED
     status=1
     tail -n 30 "$log"
   fi
   runs=$(grep -Eo '^stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' || echo "?")
-  summary+=("$(printf '%-36s %12s executions  %6s corpus files  %3s findings  %s' "$name" "$runs" \
+  took=$(grep -Eo '^Done [0-9]+ runs in [0-9]+ second' "$log" | grep -Eo '[0-9]+ second' | grep -Eo '[0-9]+' || echo "$seconds")
+  summary+=("$(printf '%-36s %12s executions in %5s s  %6s corpus files  %3s findings  %s' "$name" "$runs" "$took" \
     "$(find "$corpus" -type f | wc -l)" "$(find "$findings" -type f | wc -l)" "$result")")
 done
 

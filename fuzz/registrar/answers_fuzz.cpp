@@ -6,50 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "common/answer_device.h"
 #include "platform/clock.h"
 #include "registrar/uDevice.h"
 
-namespace {
-
-// Time moves only when the code sleeps, so report waits end at once.
-class InstantClock final : public platform::Clock {
-public:
-    platform::LocalTime Now() override { return platform::LocalTime{2026, 12, 13, 10, 0, 0, 0}; }
-    std::uint64_t TickMs() override { return now_; }
-    void SleepMs(std::uint32_t ms) override { now_ += ms; }
-
-private:
-    std::uint64_t now_ = 0;
-};
-
-// Each answer: one length byte, then that many bytes (fewer at the end of the input). A length
-// of 0xFF is a link failure (no reply) instead.
-class FuzzDevice final : public TDevice {
-public:
-    explicit FuzzDevice(std::string_view input) : input_(input) {}
-
-    std::int32_t RunCommand(const std::string &, const std::string &, std::uint32_t, bool) override {
-        FResponse.clear();
-        if (input_.empty()) return 1011;
-        const auto length = static_cast<std::uint8_t>(input_[0]);
-        input_.remove_prefix(1);
-        if (length == 0xFF) return 1011;
-        const std::size_t n = length < input_.size() ? length : input_.size();
-        FResponse.assign(input_.substr(0, n));
-        input_.remove_prefix(n);
-        return 0;
-    }
-
-private:
-    std::string_view input_;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    static InstantClock clock;
+    static fuzzing::InstantClock clock;
     platform::SetDefaultClock(&clock);
-    FuzzDevice d(std::string_view(reinterpret_cast<const char *>(data), size));
+    fuzzing::AnswerDevice d(std::string_view(reinterpret_cast<const char *>(data), size),
+                            fuzzing::AnswerDevice::WhenDone::Fail);
     d.SetClock(&clock);
 
     std::uint8_t b1 = 0, b2 = 0, b3 = 0, b4 = 0;

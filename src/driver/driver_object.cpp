@@ -72,7 +72,8 @@ std::int32_t TDriver::GetModel() const { return FDevice ? FDevice->GetModel() : 
 
 void TDriver::FreeDevice() { FDevice.reset(); }
 
-std::unique_ptr<TDevice> TDriver::MakeDevice(std::int32_t ConnectionType) {
+std::unique_ptr<TDevice> TDriver::MakeDevice(std::int32_t ConnectionType) const {
+    if (FDeviceMaker) return FDeviceMaker(ConnectionType);
     if (ConnectionType == 0) return std::make_unique<TComDevice>();
     return std::make_unique<TSocketDevice>();
 }

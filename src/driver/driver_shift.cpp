@@ -106,10 +106,23 @@ std::int32_t TDriver::Encash(std::int32_t EncashmentType, Currency Sum, std::int
         if (r != 0) return r;
         const Currency amount = CashAmount(EncashmentType, Sum);
         // The counter and the shift before the cash document, to judge a lost answer by. Without
-        // them (a failed read) a lost answer can only be reported as unknown.
+        // them (the registrar refused the reads) a lost answer can only be reported as unknown.
+        // A read that failed on the link is tried once more on a link opened again; when that
+        // fails too, nothing has been sent yet and the operation fails as it is, for the cashier
+        // to repeat, instead of sending a cash document whose fate could not be judged.
         TDocumentMark mark;
         bool shiftOpen = false;
-        const bool marked = amount.scaled != 0 && ReadDocumentMark(d, mark) == 0 && d.IsDayOpened(shiftOpen) == 0;
+        bool marked = false;
+        if (amount.scaled != 0) {
+            const auto readMark = [&] {
+                const std::int32_t code = ReadDocumentMark(d, mark);
+                return code != 0 ? code : d.IsDayOpened(shiftOpen);
+            };
+            r = readMark();
+            if (IsUncertainOutcome(r) && RestoreLink(d) == kResultOk) r = readMark();
+            if (IsUncertainOutcome(r)) return r;
+            marked = r == 0;
+        }
         r = d.Encash(amount);
         if (r != 0 && IsUncertainOutcome(r)) r = SettleLostCash(d, marked ? &mark : nullptr, shiftOpen, r, note);
         d.ExitMode();

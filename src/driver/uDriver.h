@@ -38,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "automation/result_codes.h"
@@ -205,6 +206,12 @@ public:
     // The registrar object, or nullptr; owned by the driver.
     TDevice *Device() const { return FDevice.get(); }
 
+    // Makes the registrar object for a connection type on every Enable (not the connection test). Unset
+    // (the product): TComDevice for 0, TSocketDevice otherwise. A harness sets one whose link
+    // answers from memory, so the whole driver runs against answers it chooses.
+    using TDeviceMaker = std::function<std::unique_ptr<TDevice>(std::int32_t ConnectionType)>;
+    void SetDeviceMaker(TDeviceMaker Maker) { FDeviceMaker = std::move(Maker); }
+
 protected:
     // ---- the operation frame (driver_frame.cpp) --------------------------------------------------
     // The body gets the registrar object and may set Note: a description that replaces the text
@@ -257,8 +264,10 @@ protected:
 private:
     // Frees the registrar object, closing its link.
     void FreeDevice();
-    // The registrar object for a connection type: TComDevice for 0, TSocketDevice otherwise.
-    static std::unique_ptr<TDevice> MakeDevice(std::int32_t ConnectionType);
+    // The registrar object for a connection type: the device maker's, else TComDevice for 0 and
+    // TSocketDevice otherwise.
+    std::unique_ptr<TDevice> MakeDevice(std::int32_t ConnectionType) const;
+    TDeviceMaker FDeviceMaker;
     void ReadRegistrarIdentity(TDevice &Device);
     std::int32_t OpenConfiguredLink(TDevice &Device);
     void StartProtocolLog();
