@@ -28,10 +28,12 @@ for f in $(find build/fuzz/fuzz -type f -perm -u+x -name '*fuzz_*' | sort); do
   findings="build/fuzz/findings/$name"
   mkdir -p "$corpus" "$findings"
   seeds=$(find fuzz -path "*/corpus/${name#kestrel_fuzz_}" -type d | head -n 1)
+  # A harness's own libFuzzer options, if it has any: fuzz/<folder>/<name>.flags, one line.
+  flags=$(cat $(find fuzz -name "${name#kestrel_fuzz_}.flags" | head -n 1) /dev/null 2>/dev/null | head -n 1)
   log="build/fuzz/$name.long.log"
   echo "-- $name for ${seconds} s"
   result=ok
-  if ! "$f" -max_total_time="$seconds" $runs_limit -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$f" -max_total_time="$seconds" $runs_limit $flags -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$findings/" "$corpus" $seeds >"$log" 2>&1; then
     result=FAILED
     status=1
