@@ -19,7 +19,9 @@ public:
     static constexpr std::uint64_t kTextBudget = 4096;
     static constexpr std::uint64_t kLargeFill = 16;
 
-    explicit HostValues(Input &in) : in_(in) {}
+    // MaxElements: a large dimension is cut to at most this many elements (its lower bound stays
+    // as drawn); without it an array may take up to what SafeArrayCreate will make.
+    explicit HostValues(Input &in, std::uint64_t MaxElements = 0) : in_(in), maxElements_(MaxElements) {}
 
     Variant Value(int depth = 0) {
         switch (in_.Byte() % 12) {
@@ -52,7 +54,8 @@ private:
         const std::uint8_t kind = in_.Byte();
         if (kind < 0xF0 || !mayBeLarge)
             return {static_cast<ULONG>(kind % 4), static_cast<std::int8_t>(in_.Byte()) % 3};
-        const ULONG count = static_cast<ULONG>(in_.Int());
+        ULONG count = static_cast<ULONG>(in_.Int());
+        if (maxElements_ && count > maxElements_) count = static_cast<ULONG>(maxElements_);
         return {count, kind & 1 ? in_.Int() : static_cast<LONG>(in_.Byte())};
     }
 
@@ -80,6 +83,7 @@ private:
     }
 
     Input &in_;
+    std::uint64_t maxElements_;
     bool large_ = false;
 };
 

@@ -7,6 +7,8 @@
 // result code and a text in OutData; nothing crashes, reads out of bounds or leaks. Most methods
 // refuse bad InData before they would talk to a registrar; the rest fail with 1005 without one.
 // A value so large that a receipt of it would take minutes to print is given no registrar.
+// The first finding of a long run: a 15-million-element InData took 15 s to pass through Invoke
+// (the copy of the argument): a harness size, not a fault (see kMaxElements).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +31,11 @@ const WideStringView kFiscalMethods[] = {
     OLESTR("CheckUnsentDocuments"), OLESTR("PrintDocumentCopy"), OLESTR("PrintCorrectionReceipt"),
 };
 
+// Invoke copies the host's arguments whole before the method reads them, as any automation
+// object must: an array of 15 million elements takes 15 s to copy in this build. A large dimension
+// is therefore cut to 65,536 elements (its lower bound, anywhere in the LONG range, stays).
+constexpr std::uint64_t kMaxElements = 1u << 16;
+
 // The host's call with InData behind a reference: Name(&InData, &OutData, 0).
 PublicCall CallByReference(TDriver &driver, WideStringView name, const Variant &inData) {
     HostArgs args;
@@ -47,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzzing::Input in(data, size);
     const WideStringView method = kFiscalMethods[in.Byte() % std::size(kFiscalMethods)];
     const std::uint8_t how = in.Byte();
-    fuzzing::HostValues values(in);
+    fuzzing::HostValues values(in, kMaxElements);
     const Variant inData = values.Value();
 
     fuzzing::DriverHost host;
