@@ -6,6 +6,7 @@
 // filled and is marked Large, for harnesses that must not copy it whole.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "automation/variant.h"
@@ -19,8 +20,8 @@ public:
     static constexpr std::uint64_t kTextBudget = 4096;
     static constexpr std::uint64_t kLargeFill = 16;
 
-    // MaxElements: a large dimension is cut to at most this many elements (its lower bound stays
-    // as drawn); without it an array may take up to what SafeArrayCreate will make.
+    // MaxElements: an array is cut to at most this many elements (its lower bounds stay as
+    // drawn); without it an array may take up to what SafeArrayCreate will make.
     explicit HostValues(Input &in, std::uint64_t MaxElements = 0) : in_(in), maxElements_(MaxElements) {}
 
     Variant Value(int depth = 0) {
@@ -54,9 +55,20 @@ private:
         const std::uint8_t kind = in_.Byte();
         if (kind < 0xF0 || !mayBeLarge)
             return {static_cast<ULONG>(kind % 4), static_cast<std::int8_t>(in_.Byte()) % 3};
-        ULONG count = static_cast<ULONG>(in_.Int());
-        if (maxElements_ && count > maxElements_) count = static_cast<ULONG>(maxElements_);
+        const ULONG count = static_cast<ULONG>(in_.Int());
         return {count, kind & 1 ? in_.Int() : static_cast<LONG>(in_.Byte())};
+    }
+
+    // Cuts dimensions, first to last, until the array has at most maxElements_ elements; the
+    // lower bounds stay.
+    void CutToMaxElements(SAFEARRAYBOUND *bounds, UINT dims) const {
+        for (UINT d = 0; d < dims; ++d) {
+            std::uint64_t others = 1;
+            for (UINT e = 0; e < dims; ++e)
+                if (e != d) others *= bounds[e].cElements ? bounds[e].cElements : 1;
+            if (std::uint64_t{bounds[d].cElements} * others > maxElements_)
+                bounds[d].cElements = static_cast<ULONG>(std::max<std::uint64_t>(1, maxElements_ / others));
+        }
     }
 
     Variant Array(int depth) {
@@ -67,6 +79,7 @@ private:
             bounds[d] = Bound(depth == 0);  // only the outer array: a reader copies a nested one whole
             total = total > 0xFFFFFFFFull ? total : total * bounds[d].cElements;
         }
+        if (maxElements_) CutToMaxElements(bounds, dims);
         SAFEARRAY *psa = SafeArrayCreate(VT_VARIANT, dims, bounds);
         if (!psa) return Variant();
         if (total > kTextBudget) large_ = true;

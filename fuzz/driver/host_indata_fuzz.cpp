@@ -7,8 +7,7 @@
 // result code and a text in OutData; nothing crashes, reads out of bounds or leaks. Most methods
 // refuse bad InData before they would talk to a registrar; the rest fail with 1005 without one.
 // A value so large that a receipt of it would take minutes to print is given no registrar.
-// The first finding of a long run: a 15-million-element InData took 15 s to pass through Invoke
-// (the copy of the argument): a harness size, not a fault (see kMaxElements).
+// The first two findings of the long run were such sizes, not faults (see kMaxElements).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,9 +30,10 @@ const WideStringView kFiscalMethods[] = {
     OLESTR("CheckUnsentDocuments"), OLESTR("PrintDocumentCopy"), OLESTR("PrintCorrectionReceipt"),
 };
 
-// Invoke copies the host's arguments whole before the method reads them, as any automation
-// object must: an array of 15 million elements takes 15 s to copy in this build. A large dimension
-// is therefore cut to 65,536 elements (its lower bound, anywhere in the LONG range, stays).
+// Invoke copies the host's arguments whole before the method reads them (and the call layer
+// copies InData once more): an array of 15 million elements took 15 s, one of 2.6 million over
+// 10 s in this build. An array is therefore cut to 65,536 elements (its lower bounds, anywhere in
+// the LONG range, stay).
 constexpr std::uint64_t kMaxElements = 1u << 16;
 
 // The host's call with InData behind a reference: Name(&InData, &OutData, 0).

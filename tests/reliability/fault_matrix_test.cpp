@@ -169,14 +169,27 @@ protected:
         const std::size_t before = Emu().Journal().size();
         const bool prepared = Prepare(op);
         const std::size_t afterPrepare = Emu().Journal().size();
-        // A second try only when the first repeat failed: a loaded test machine can starve the
-        // emulator's thread past a real-time read; the cell still fails if the repeat never works.
+        // The cashier's repeat. On this test clock the link's 5 s wait for an answer lasts some
+        // 100-200 ms of real time, and on a heavily loaded machine the emulator's answer (two
+        // passes through the kernel's pseudo-terminal queue and a wake-up of its thread) now and
+        // then takes longer: the driver then meets a registrar that did not answer in time and
+        // reports 1011, with the receipt cancelled and no document (seen once in 9,300 pty cells
+        // at load 14: the emulator's log showed its answer to 4C after the driver had given up).
+        // A cashier repeats such a failure, and so does the matrix, once, saying so; any other
+        // failure of the repeat, or one that leaves a document or an open receipt, fails the cell.
+        std::size_t logFrom = Emu().Log().size();
         PublicCall next = s->Call(op.Method, op.InData());
-        if (!Succeeded(next) && Emu().Journal().size() == afterPrepare && Prepare(op)) next = s->Call(op.Method, op.InData());
+        if (!Succeeded(next) && ResultCode(next) == kResultPortUnavailable && Emu().Journal().size() == afterPrepare &&
+            !Emu().ReceiptOpen() && Prepare(op)) {
+            std::cout << "second try after a clean 1011 of the repeat: " << where << "\n";
+            logFrom = Emu().Log().size();
+            next = s->Call(op.Method, op.InData());
+        }
         const bool nextOk = prepared && Succeeded(next) && Emu().Journal().size() == afterPrepare + expected &&
                             !Emu().ReceiptOpen();
         EXPECT_TRUE(nextOk) << "the next call: " << ResultCode(next) << " " << platform::WideToUtf8(ResultText(next))
-                            << ", journal " << before << " -> " << Emu().Journal().size();
+                            << ", journal " << before << " -> " << Emu().Journal().size() << "\n"
+                            << LogSince(logFrom);
 
         std::string docText;
         for (const std::string &d : docs) docText += (docText.empty() ? "" : "+") + d;
@@ -186,6 +199,14 @@ protected:
             << (open ? "yes" : "no") << " | " << (docText.empty() ? "-" : docText) << " | " << (nextOk ? "ok" : "FAILED")
             << " |\n";
         return row.str();
+    }
+
+    // The emulator's log lines from the given one on.
+    std::string LogSince(std::size_t from) {
+        const std::vector<std::string> log = Emu().Log();
+        std::string text;
+        for (std::size_t i = from; i < log.size(); ++i) text += "  " + log[i] + "\n";
+        return text;
     }
 
     std::unique_ptr<TDriverSession> s;
