@@ -79,7 +79,11 @@ private:
             bounds[d] = Bound(depth == 0);  // only the outer array: a reader copies a nested one whole
             total = total > 0xFFFFFFFFull ? total : total * bounds[d].cElements;
         }
-        if (maxElements_) CutToMaxElements(bounds, dims);
+        if (maxElements_) {
+            CutToMaxElements(bounds, dims);
+            total = 1;
+            for (UINT d = 0; d < dims; ++d) total *= bounds[d].cElements;
+        }
         SAFEARRAY *psa = SafeArrayCreate(VT_VARIANT, dims, bounds);
         if (!psa) return Variant();
         if (total > kTextBudget) large_ = true;
