@@ -16,13 +16,8 @@ DriverHost::~DriverHost() {
 }
 
 PublicCall DriverHost::Enable(int ConnectionType, std::string_view Answers, AnswerDevice::WhenDone WhenDone) {
-    // SetSettings takes a table of (name, value) rows.
-    VariantArray table = VariantArray::Table(7, 1);
-    table.Put(0, 0, Variant::Str(OLESTR("ConnectionType")));
-    table.Put(1, 0, Variant::Int(ConnectionType));
-    VariantArray in(1);
-    in.Put(0, table.ToVariant());
-    const PublicCall set = Call(OLESTR("SetSettings"), in.ToVariant());
+    const PublicCall set =
+        Call(OLESTR("SetSettings"), SettingsInData({{OLESTR("ConnectionType"), Variant::Int(ConnectionType)}}));
     if (!Succeeded(set)) return set;
     driver_->SetDeviceMaker([this, Answers, WhenDone](std::int32_t) {
         auto device = std::make_unique<AnswerDevice>(Answers, WhenDone);
