@@ -33,6 +33,8 @@ cmake/wine-run.sh --init
 run_suite mingw-i686
 echo "-- the Win32 serial code against a pseudo-terminal through COM7"
 bash tests/link/wine_serial.sh build/linux build/mingw-i686
+echo "-- kestrel-emulator.exe under Wine, driven by the Linux driver over loopback TCP"
+bash tests/tools/emulator/wine/emulator_under_wine.sh build/linux build/mingw-i686
 echo "-- the settings window on a virtual display, against the emulator"
 bash scripts/settings_window_check.sh build/linux build/mingw-i686
 

@@ -1,11 +1,15 @@
 // A pseudo-terminal pair, for the emulator's serial mode and for tests that put a real serial
-// line between the driver and a peer. POSIX only (no Windows implementation is built).
+// line between the driver and a peer. POSIX has them (posix/pty_posix.cpp); Windows has none, and
+// there (win32/pty_win32.cpp) Open always fails.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 namespace platform {
+
+// Whether this system has pseudo-terminals at all.
+bool PseudoTerminalsAvailable();
 
 class PseudoTerminal {
 public:

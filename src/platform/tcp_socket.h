@@ -1,6 +1,7 @@
-// A TCP client socket over IPv4 (Winsock on Windows, BSD sockets on POSIX), the socket library's
-// start and stop, the numbers-and-dots address parser, and a loopback listener for the
-// emulator and for tests. One header; win32/tcp_socket_win32.cpp and posix/tcp_socket_posix.cpp.
+// A TCP socket over IPv4 (Winsock on Windows, BSD sockets on POSIX), the socket library's start
+// and stop, the numbers-and-dots address parser, and a loopback listener for the emulator and
+// for tests. One header; win32/tcp_socket_win32.cpp and posix/tcp_socket_posix.cpp hold the
+// system calls, tcp_socket.cpp the waits and loops built on them for both systems.
 //
 // Results: Booleans and counts, nothing throws. Sending never raises SIGPIPE on POSIX.
 #pragma once
@@ -61,6 +62,12 @@ public:
     // Waits up to ms for Readable to become 1.
     void WaitReadable(std::uint32_t ms);
 
+    // Waits up to ms for data, then one Receive: the count received, 0 when nothing came in
+    // time, -1 when the peer closed the connection or on an error.
+    long ReceiveWithin(void *data, std::size_t size, std::uint32_t ms);
+    // Sends every byte (blocking mode); false on an error.
+    bool SendAll(const void *data, std::size_t size);
+
     void Shutdown();
     // Closes the socket; false when the close call failed (the handle is forgotten anyway).
     bool Close();
@@ -74,8 +81,11 @@ private:
     std::intptr_t handle_ = kNone;
 };
 
-// A listening socket on 127.0.0.1 only, on both systems (the emulator's POSIX-only listener is
-// in tcp_listener.h).
+// Connects a new socket of client to 127.0.0.1:port within ms and leaves it in blocking mode;
+// false (and client closed) when the connection is refused or not made in time.
+bool ConnectLoopback(TcpSocket &client, std::uint16_t port, std::uint32_t ms);
+
+// A listening socket on 127.0.0.1 only, on both systems.
 class LoopbackListener {
 public:
     LoopbackListener() = default;
@@ -83,8 +93,9 @@ public:
     LoopbackListener(const LoopbackListener &) = delete;
     LoopbackListener &operator=(const LoopbackListener &) = delete;
 
-    // Listens on 127.0.0.1:port (0: a free port the system picks) with the given backlog.
-    bool Listen(std::uint16_t port = 0, int backlog = 4);
+    // Listens on 127.0.0.1:port (0: a free port the system picks) with the given backlog. On
+    // failure, *error (when given) holds the system's reason.
+    bool Listen(std::uint16_t port = 0, int backlog = 4, std::string *error = nullptr);
     std::uint16_t Port() const { return port_; }
     // Waits up to ms for a connection and accepts it into client (blocking mode).
     bool Accept(TcpSocket &client, std::uint32_t ms);

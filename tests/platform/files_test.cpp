@@ -32,6 +32,38 @@ TEST(Files, AppendCreatesThenAppends) {
     std::filesystem::remove_all(dir);
 }
 
+// The emulator's state file: written to a temporary name, renamed over the old file, read back
+// whole; in a folder with a Cyrillic name, which the Windows build must open through wide paths.
+TEST(Files, StreamsRenameOverAndReadBack) {
+    auto dir = std::filesystem::temp_directory_path() / "kestrel_files_test";
+    std::filesystem::remove_all(dir);
+    WideString wdir = platform::Utf8ToWide(dir.string());
+    ASSERT_TRUE(platform::CreateDirectoryOneLevel(wdir));
+    wdir = platform::IncludeTrailingPathDelimiter(wdir) + platform::Utf8ToWide("состояние");
+    ASSERT_TRUE(platform::CreateDirectoryOneLevel(wdir));
+    const WideString target = platform::IncludeTrailingPathDelimiter(wdir) + OLESTR("state.json");
+    const WideString tmp = target + OLESTR(".tmp");
+    for (const char *content : {"first\n", "second, longer\n"}) {
+        std::FILE *f = platform::OpenFileStream(tmp, "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(content, f);
+        ASSERT_EQ(std::fclose(f), 0);
+        ASSERT_TRUE(platform::RenameReplacing(tmp, target)) << "an existing file is replaced too";
+        std::string back;
+        ASSERT_TRUE(platform::ReadWholeFile(target, back));
+        EXPECT_EQ(back, content);
+        EXPECT_FALSE(platform::FileExists(tmp));
+    }
+    std::string untouched = "kept";
+    EXPECT_FALSE(platform::ReadWholeFile(tmp, untouched)) << "no such file";
+    EXPECT_EQ(untouched, "kept");
+    EXPECT_EQ(platform::OpenFileStream(wdir + OLESTR("/none/x"), "rb"), nullptr);
+    EXPECT_TRUE(platform::RemoveFile(target));
+    EXPECT_FALSE(platform::FileExists(target));
+    EXPECT_FALSE(platform::RemoveFile(target));
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Files, PathParts) {
     OLECHAR d = platform::PathDelimiter();
     WideString path = WideString(OLESTR("a")) + d + OLESTR("b") + d + OLESTR("c.log");

@@ -6,7 +6,7 @@
 
 #include "emulator/link_session.h"
 #include "platform/pty.h"
-#include "platform/tcp_listener.h"
+#include "platform/tcp_socket.h"
 
 namespace emulator {
 
@@ -18,20 +18,23 @@ public:
 };
 
 struct Emulator::Link {
-    platform::TcpListener listener;
+    platform::LoopbackListener listener;
     platform::PseudoTerminal pty;
+    bool socketsStarted = false;
 };
 
 namespace {
 
 class TcpStream final : public ByteStream {
 public:
-    explicit TcpStream(platform::TcpConnection &c) : c_(c) {}
-    long Read(void *buf, std::size_t n, int timeoutMs) override { return c_.Read(buf, n, timeoutMs); }
-    bool Write(const void *buf, std::size_t n) override { return c_.Write(buf, n); }
+    explicit TcpStream(platform::TcpSocket &s) : s_(s) {}
+    long Read(void *buf, std::size_t n, int timeoutMs) override {
+        return s_.ReceiveWithin(buf, n, static_cast<std::uint32_t>(timeoutMs < 0 ? 0 : timeoutMs));
+    }
+    bool Write(const void *buf, std::size_t n) override { return s_.SendAll(buf, n); }
 
 private:
-    platform::TcpConnection &c_;
+    platform::TcpSocket &s_;
 };
 
 class PtyStream final : public ByteStream {
@@ -62,36 +65,55 @@ bool Emulator::Start(std::string *error) {
         if (error) *error = "unknown model " + std::to_string(options_.registrar.model) + " (known: " + ModelCodes() + ")";
         return false;
     }
-    if (!tape_.Open(options_.tapePath, true, error) || !journal_.Open(options_.journalPath, true, error) ||
-        !log_.Open(options_.logPath == "-" ? std::string() : options_.logPath, true, error))
-        return false;
-    if (options_.logPath == "-") log_.UseStream(stderr);
+    if (!OpenOutputs(error)) return false;
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (!registrar_->Restore(error)) return false;
     }
-    if (options_.transport == EmulatorOptions::Transport::Tcp) {
-        std::string why;
-        if (!link_->listener.Listen(options_.port, &why)) {
-            if (error) *error = "cannot listen on 127.0.0.1:" + std::to_string(options_.port) + ": " + why;
-            return false;
-        }
-        port_ = link_->listener.Port();
-        log_.Add("listening on 127.0.0.1:" + std::to_string(port_));
-    } else {
-        if (!link_->pty.Open()) {
-            if (error) *error = "cannot open a pseudo-terminal";
-            return false;
-        }
-        ptyPath_ = link_->pty.SlavePath();
-        log_.Add("serving the pseudo-terminal " + ptyPath_);
-    }
+    const bool tcp = options_.transport == EmulatorOptions::Transport::Tcp;
+    if (!(tcp ? OpenListener(error) : OpenPty(error))) return false;
     stop_ = false;
     running_ = true;
-    thread_ = std::thread([this] {
-        if (options_.transport == EmulatorOptions::Transport::Tcp) ServeTcp();
+    thread_ = std::thread([this, tcp] {
+        if (tcp) ServeTcp();
         else ServePty();
     });
+    return true;
+}
+
+bool Emulator::OpenOutputs(std::string *error) {
+    if (!tape_.Open(options_.tapePath, true, error) || !journal_.Open(options_.journalPath, true, error) ||
+        !log_.Open(options_.logPath == "-" ? std::string() : options_.logPath, true, error))
+        return false;
+    if (options_.logPath == "-") log_.UseStream(stderr);
+    return true;
+}
+
+bool Emulator::OpenListener(std::string *error) {
+    if (!platform::SocketLibraryStart()) {
+        if (error) *error = "cannot start the socket library";
+        return false;
+    }
+    std::string why;
+    if (!link_->listener.Listen(options_.port, 8, &why)) {
+        platform::SocketLibraryStop();
+        if (error) *error = "cannot listen on 127.0.0.1:" + std::to_string(options_.port) + ": " + why;
+        return false;
+    }
+    link_->socketsStarted = true;
+    port_ = link_->listener.Port();
+    log_.Add("listening on 127.0.0.1:" + std::to_string(port_));
+    return true;
+}
+
+bool Emulator::OpenPty(std::string *error) {
+    if (!link_->pty.Open()) {
+        if (error) *error = platform::PseudoTerminalsAvailable() ? "cannot open a pseudo-terminal"
+                                                                  : "this system has no pseudo-terminals";
+        return false;
+    }
+    ptyPath_ = link_->pty.SlavePath();
+    log_.Add("serving the pseudo-terminal " + ptyPath_);
     return true;
 }
 
@@ -101,18 +123,21 @@ void Emulator::Stop() {
     if (thread_.joinable()) thread_.join();
     link_->listener.Close();
     link_->pty.Close();
+    if (link_->socketsStarted) platform::SocketLibraryStop();
+    link_->socketsStarted = false;
     running_ = false;
     log_.Add("stopped");
 }
 
 void Emulator::ServeTcp() {
     while (!stop_) {
-        platform::TcpConnection c = link_->listener.Accept(20);
-        if (!c.IsOpen()) continue;
+        platform::TcpSocket c;
+        if (!link_->listener.Accept(c, 20)) continue;
         const int n = ++connections_;
         log_.Add("connection " + std::to_string(n) + " accepted");
         TcpStream stream(c);
         LinkSession(stream, *registrar_, lock_, faults_, log_, *clock_, options_.verbose).Run(stop_);
+        c.Shutdown();
         c.Close();
         log_.Add("connection " + std::to_string(n) + " closed");
     }

@@ -96,6 +96,9 @@ public:
 
 private:
     class FollowDefaultClock;
+    bool OpenOutputs(std::string *error);
+    bool OpenListener(std::string *error);
+    bool OpenPty(std::string *error);
     void ServeTcp();
     void ServePty();
 

@@ -28,7 +28,7 @@ namespace emulator {
 class ByteStream {
 public:
     virtual ~ByteStream() = default;
-    // As platform::TcpConnection::Read: count, 0 on time-out, -1 when the stream is gone.
+    // As platform::TcpSocket::ReceiveWithin: count, 0 on time-out, -1 when the stream is gone.
     virtual long Read(void *buf, std::size_t n, int timeoutMs) = 0;
     virtual bool Write(const void *buf, std::size_t n) = 0;
 };

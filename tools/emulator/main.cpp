@@ -1,13 +1,12 @@
 // kestrel-emulator: the virtual registrar as a program. Starts the emulator with the options of
-// the command line, prints where it listens, and runs until SIGINT or SIGTERM.
-#include <signal.h>
-
+// the command line, prints where it listens, and runs until it is asked to stop (Ctrl-C, SIGTERM).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "emulator/emulator.h"
 #include "emulator/options.h"
+#include "platform/stop_request.h"
 
 int main(int argc, char **argv) {
     emulator::EmulatorOptions options;
@@ -18,12 +17,7 @@ int main(int argc, char **argv) {
     case emulator::ParseResult::Error: std::fprintf(stderr, "kestrel-emulator: %s\n", error.c_str()); return 2;
     case emulator::ParseResult::Run: break;
     }
-    // The signals are taken by sigwait below; every thread started after this inherits the mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    platform::CatchStopRequests();  // before the emulator's thread starts
 
     emulator::Emulator emu(options);
     if (!emu.Start(&error)) {
@@ -37,8 +31,7 @@ int main(int argc, char **argv) {
         else
             std::fprintf(stderr, "kestrel-emulator: serving the pseudo-terminal %s\n", emu.PtyPath().c_str());
     }
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    platform::WaitForStopRequest();
     emu.Stop();
     return 0;
 }

@@ -8,15 +8,20 @@
 namespace emulator {
 
 Kopecks LineAmount(Kopecks price, Milli quantity) {
-    // A 14-digit price times a 10-digit quantity does not fit 64 bits: multiply in 128 and clamp,
-    // so an absurd registration ends in an overflow refusal rather than in wrapped arithmetic.
-    const __int128 product = static_cast<__int128>(price) * quantity;
-    __int128 whole = product / 1000;
-    const __int128 rest = product % 1000;
-    if (rest >= 500) ++whole;
-    if (rest <= -500) --whole;
-    const __int128 most = std::numeric_limits<Kopecks>::max(), least = std::numeric_limits<Kopecks>::min();
-    return static_cast<Kopecks>(whole > most ? most : whole < least ? least : whole);
+    // price x quantity / 1000, rounded half away from zero. The quantity is split at its
+    // thousands so that no product needs more than 64 bits (no 128-bit type on every target);
+    // both parts carry the quantity's sign, so truncating division splits exactly. A result
+    // beyond 64 bits is clamped, so an absurd registration ends in an overflow refusal rather
+    // than in wrapped arithmetic.
+    const Kopecks beyond = (price < 0) != (quantity < 0) ? std::numeric_limits<Kopecks>::min()
+                                                         : std::numeric_limits<Kopecks>::max();
+    Kopecks whole = 0, part = 0, sum = 0;
+    if (__builtin_mul_overflow(price, quantity / 1000, &whole) || __builtin_mul_overflow(price, quantity % 1000, &part))
+        return beyond;
+    Kopecks rounded = part / 1000;
+    if (part % 1000 >= 500) ++rounded;
+    if (part % 1000 <= -500) --rounded;
+    return __builtin_add_overflow(whole, rounded, &sum) ? beyond : sum;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "emulator/charset.h"
+#include "platform/files.h"
 
 namespace emulator {
 
@@ -18,7 +19,7 @@ bool LineSink::Open(const std::string &path, bool append, std::string *error) {
         file_ = stdout;
         return true;
     }
-    file_ = std::fopen(path.c_str(), append ? "ab" : "wb");
+    file_ = platform::OpenFileStream(platform::Utf8ToWide(path), append ? "ab" : "wb");
     if (!file_) {
         if (error) *error = path + ": " + std::strerror(errno);
         return false;

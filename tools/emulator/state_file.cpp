@@ -2,12 +2,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "emulator/json.h"
 #include "emulator/state.h"
 #include "emulator/tables.h"
+#include "platform/files.h"
 
 namespace emulator {
 namespace {
@@ -171,34 +170,32 @@ void FromJson(const Json &j, RegisterState &s) {
 }  // namespace
 
 bool SaveState(const RegisterState &s, const std::string &path, std::string *error) {
-    const std::string tmp = path + ".tmp";
-    std::FILE *f = std::fopen(tmp.c_str(), "wb");
+    const WideString target = platform::Utf8ToWide(path), tmp = platform::Utf8ToWide(path + ".tmp");
+    std::FILE *f = platform::OpenFileStream(tmp, "wb");
     if (!f) {
-        if (error) *error = tmp + ": " + std::strerror(errno);
+        if (error) *error = path + ".tmp: " + std::strerror(errno);
         return false;
     }
     const std::string text = ToJson(s).Dump() + "\n";
     const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        if (error) *error = path + ": " + std::strerror(errno);
-        std::remove(tmp.c_str());
+    if (!written || !closed || !platform::RenameReplacing(tmp, target)) {
+        if (error) *error = path + ": cannot be written";
+        platform::RemoveFile(tmp);
         return false;
     }
     return true;
 }
 
 bool LoadState(RegisterState &s, const std::string &path, std::string *error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!platform::ReadWholeFile(platform::Utf8ToWide(path), text)) {
         if (error) *error = path + ": cannot be read";
         return false;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
     Json j;
     std::string why;
-    if (!Json::Parse(buf.str(), j, &why) || j.type() != Json::Type::Object) {
+    if (!Json::Parse(text, j, &why) || j.type() != Json::Type::Object) {
         if (error) *error = path + ": not a state file (" + (why.empty() ? "not an object" : why) + ")";
         return false;
     }

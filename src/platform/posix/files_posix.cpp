@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
 #include "platform/build_version.h"
 #include "platform/files.h"
@@ -25,6 +26,14 @@ std::string Native(WideStringView path) { return WideToUtf8(path); }
 }  // namespace
 
 OLECHAR PathDelimiter() { return OLESTR('/'); }
+
+std::FILE *OpenFileStream(WideStringView path, const char *mode) { return std::fopen(Native(path).c_str(), mode); }
+
+bool RenameReplacing(WideStringView from, WideStringView to) {
+    return std::rename(Native(from).c_str(), Native(to).c_str()) == 0;
+}
+
+bool RemoveFile(WideStringView path) { return std::remove(Native(path).c_str()) == 0; }
 
 bool DirectoryExists(WideStringView path) {
     if (path.empty()) return false;

@@ -12,6 +12,8 @@
 
 namespace platform {
 
+bool PseudoTerminalsAvailable() { return true; }
+
 PseudoTerminal::~PseudoTerminal() { Close(); }
 
 bool PseudoTerminal::Open() {

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/posix/poll_wait.h"
 #include "platform/tcp_socket.h"
@@ -128,10 +129,13 @@ bool TcpSocket::Close() {
 
 LoopbackListener::~LoopbackListener() { Close(); }
 
-bool LoopbackListener::Listen(std::uint16_t port, int backlog) {
+bool LoopbackListener::Listen(std::uint16_t port, int backlog, std::string *error) {
     Close();
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
     const int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in sa{};
@@ -141,6 +145,7 @@ bool LoopbackListener::Listen(std::uint16_t port, int backlog) {
     socklen_t len = sizeof sa;
     if (::bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0 || ::listen(fd, backlog) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len) != 0) {
+        if (error) *error = std::strerror(errno);
         ::close(fd);
         return false;
     }

@@ -1,6 +1,7 @@
 // Files and folders on Windows (wide-character API), the DLL's own path and version resource,
 // and the Windows version name for the protocol log header.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/files.h"
@@ -23,6 +24,17 @@ HMODULE OwnModule() {
 }  // namespace
 
 OLECHAR PathDelimiter() { return L'\\'; }
+
+std::FILE *OpenFileStream(WideStringView path, const char *mode) {
+    const std::string narrow(mode);
+    return _wfopen(Native(path).c_str(), std::wstring(narrow.begin(), narrow.end()).c_str());
+}
+
+bool RenameReplacing(WideStringView from, WideStringView to) {
+    return MoveFileExW(Native(from).c_str(), Native(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+bool RemoveFile(WideStringView path) { return DeleteFileW(Native(path).c_str()); }
 
 bool DirectoryExists(WideStringView path) {
     if (path.empty()) return false;

@@ -4,6 +4,7 @@
 #include <ws2tcpip.h>
 
 #include <atomic>
+#include <string>
 
 #include "platform/tcp_socket.h"
 #include "platform/tcp_socket_counters.h"
@@ -34,6 +35,17 @@ int SelectOne(SOCKET s, bool read, bool write, std::uint32_t ms) {
     if (r == SOCKET_ERROR) return -1;
     if (r == 0) return 0;
     return (FD_ISSET(s, &rs) ? 1 : 0) | (FD_ISSET(s, &ws) ? 2 : 0) | (FD_ISSET(s, &es) ? 4 : 0);
+}
+
+// The last Winsock error as text: the usual reasons by name, any other by number.
+std::string SocketErrorText() {
+    const int code = ::WSAGetLastError();
+    switch (code) {
+    case WSAEADDRINUSE: return "the address is already in use";
+    case WSAEACCES: return "permission denied";
+    case WSANOTINITIALISED: return "the socket library is not started";
+    default: return "Winsock error " + std::to_string(code);
+    }
 }
 
 }  // namespace
@@ -135,10 +147,13 @@ bool TcpSocket::Close() {
 
 LoopbackListener::~LoopbackListener() { Close(); }
 
-bool LoopbackListener::Listen(std::uint16_t port, int backlog) {
+bool LoopbackListener::Listen(std::uint16_t port, int backlog, std::string *error) {
     Close();
     const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET) return false;
+    if (s == INVALID_SOCKET) {
+        if (error) *error = SocketErrorText();
+        return false;
+    }
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -146,6 +161,7 @@ bool LoopbackListener::Listen(std::uint16_t port, int backlog) {
     int len = sizeof sa;
     if (::bind(s, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0 || ::listen(s, backlog) != 0 ||
         ::getsockname(s, reinterpret_cast<sockaddr *>(&sa), &len) != 0) {
+        if (error) *error = SocketErrorText();
         ::closesocket(s);
         return false;
     }

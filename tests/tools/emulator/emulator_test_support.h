@@ -15,7 +15,7 @@
 
 #include "emulator/emulator.h"
 #include "link/frame_codec.h"
-#include "platform/tcp_listener.h"
+#include "platform/tcp_socket.h"
 #include "test_clock.h"
 
 namespace emulator_test {
@@ -61,7 +61,7 @@ public:
 private:
     long Read(void *buf, std::size_t n, int timeoutMs);
     bool Write(const Bytes &b);
-    platform::TcpConnection tcp_;
+    platform::TcpSocket tcp_;
     int fd_ = -1;
     linkv3::Decoder decoder_;
     Bytes pending_;

@@ -30,8 +30,7 @@ std::string Hex(const Bytes &b) { return emulator::HexDump(b); }
 
 std::unique_ptr<LinkClient> LinkClient::Tcp(std::uint16_t port) {
     auto c = std::unique_ptr<LinkClient>(new LinkClient());
-    c->tcp_ = platform::ConnectLoopback(port, 3000);
-    return c->tcp_.IsOpen() ? std::move(c) : nullptr;
+    return platform::ConnectLoopback(c->tcp_, port, 3000) ? std::move(c) : nullptr;
 }
 
 std::unique_ptr<LinkClient> LinkClient::Pty(const std::string &path) {
@@ -50,7 +49,7 @@ LinkClient::~LinkClient() {
 }
 
 long LinkClient::Read(void *buf, std::size_t n, int timeoutMs) {
-    if (fd_ < 0) return tcp_.Read(buf, n, timeoutMs);
+    if (fd_ < 0) return tcp_.ReceiveWithin(buf, n, static_cast<std::uint32_t>(timeoutMs));
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, timeoutMs) <= 0) return 0;
     const ssize_t got = ::read(fd_, buf, n);
@@ -58,7 +57,7 @@ long LinkClient::Read(void *buf, std::size_t n, int timeoutMs) {
 }
 
 bool LinkClient::Write(const Bytes &b) {
-    if (fd_ < 0) return tcp_.Write(b.data(), b.size());
+    if (fd_ < 0) return tcp_.SendAll(b.data(), b.size());
     return ::write(fd_, b.data(), b.size()) == static_cast<ssize_t>(b.size());
 }
 
