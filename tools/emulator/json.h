@@ -1,58 +1,38 @@
-// A small JSON value for the emulator's journal lines and state file: build objects and arrays,
-// write them on one line, and parse them back. Numbers are kept as their literal text so that
-// amounts such as 200.00 round-trip exactly; no floating point is involved.
+// The emulator's JSON (journal lines, the state file) through nlohmann-json, with one addition:
+// decimal numbers that keep their literal text. Amounts are written as 200.00 and quantities as
+// 1.500, exactly, with no binary floating point on the way: in the library's value such a number
+// is held as a binary value of the subtype kDecimalSubtype carrying the literal's characters, and
+// DumpLine writes it back as that literal. Everything else (objects with their keys in the order
+// set, arrays, strings and their escapes, integers, Booleans) is the library's own.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace emulator {
 
-class Json {
-public:
-    enum class Type { Null, Bool, Number, String, Array, Object };
+// Keys keep the order in which they were first set.
+using Json = nlohmann::ordered_json;
 
-    Json() = default;
-    static Json Number(std::int64_t v);
-    static Json NumberText(std::string literal);  // e.g. "200.00"
-    static Json String(std::string utf8);
-    static Json Bool(bool v);
-    static Json Array();
-    static Json Object();
+constexpr std::uint8_t kDecimalSubtype = 0xDE;
 
-    Type type() const { return type_; }
-    bool IsNull() const { return type_ == Type::Null; }
+// A number written exactly as given, e.g. "200.00".
+Json Decimal(std::string_view literal);
+bool IsDecimal(const Json &j);
 
-    // Building. Set keeps the order in which keys were first set.
-    Json &Set(const std::string &key, Json value);
-    Json &Push(Json value);
+// The value on one line. Text that is not UTF-8 is written with U+FFFD in its place.
+std::string DumpLine(const Json &j);
+// Parses one JSON text; numbers with a fraction or an exponent become decimals with their
+// literal. False (with *error) when the text is not valid JSON.
+bool ParseJson(std::string_view text, Json &out, std::string *error = nullptr);
 
-    // Reading; a missing key or a value of another type gives the fallback.
-    const Json *Find(const std::string &key) const;
-    std::int64_t Int(const std::string &key, std::int64_t fallback = 0) const;
-    std::string Str(const std::string &key, const std::string &fallback = "") const;
-    bool Boolean(const std::string &key, bool fallback = false) const;
-    std::int64_t AsInt(std::int64_t fallback = 0) const;
-    const std::string &AsString() const { return text_; }  // a string's text, a number's literal
-    bool AsBool() const { return flag_; }
-    const std::vector<Json> &Items() const { return items_; }
-    const std::vector<std::pair<std::string, Json>> &Members() const { return members_; }
-
-    std::string Dump() const;
-    // Parses one JSON text; false (with *error) when it is not valid JSON.
-    static bool Parse(std::string_view text, Json &out, std::string *error = nullptr);
-
-private:
-    Type type_ = Type::Null;
-    bool flag_ = false;
-    std::string text_;
-    std::vector<Json> items_;
-    std::vector<std::pair<std::string, Json>> members_;
-};
+// A number's literal (a decimal's as written, an integer's in decimal), a string's text; ""
+// for anything else.
+std::string NumberText(const Json &j);
+// The member key of an object as NumberText; "" when it is missing.
+std::string NumberText(const Json &j, const std::string &key);
 
 }  // namespace emulator

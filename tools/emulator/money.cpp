@@ -24,6 +24,13 @@ Kopecks LineAmount(Kopecks price, Milli quantity) {
     return __builtin_add_overflow(whole, rounded, &sum) ? beyond : sum;
 }
 
+Kopecks UnitPrice(Kopecks amount, Milli quantity) {
+    Kopecks scaled = 0;
+    if (quantity <= 0 || __builtin_mul_overflow(amount, Kopecks{1000}, &scaled)) return amount;
+    const Kopecks unit = scaled / quantity, rest = scaled % quantity;
+    return rest * 2 >= quantity ? unit + 1 : rest * 2 <= -quantity ? unit - 1 : unit;
+}
+
 namespace {
 std::string Fixed(std::int64_t v, std::int64_t scale, int digits) {
     const std::int64_t a = std::llabs(v);

@@ -13,6 +13,8 @@ using Milli = std::int64_t;  // quantity in thousandths
 
 // price (kopecks per unit) times quantity (thousandths), rounded half away from zero.
 Kopecks LineAmount(Kopecks price, Milli quantity);
+// The price per unit of an amount over a positive quantity, rounded half away from zero.
+Kopecks UnitPrice(Kopecks amount, Milli quantity);
 
 // "1234.50", "-5.00": two decimals, a point, a minus sign for negative amounts.
 std::string FormatMoney(Kopecks k);

@@ -197,15 +197,10 @@ std::int64_t VirtualRegistrar::IssueDocument(const std::string &kind, bool fisca
     const std::int64_t number = ++state_.lastDocument;
     const DateTime now = Now();
     const int shift = state_.shiftOpen ? state_.lastClosedShift + 1 : state_.lastClosedShift;
-    Json entry = Json::Object()
-                     .Set("doc", Json::Number(number))
-                     .Set("type", Json::String(kind))
-                     .Set("shift", Json::Number(shift))
-                     .Set("time", Json::String(FormatIso(now)))
-                     .Set("fiscal", Json::Bool(fiscal))
-                     .Set("operator", Json::String(OperatorName()));
-    for (const auto &[key, value] : body.Members()) entry.Set(key, value);
-    const std::string line = entry.Dump();
+    Json entry = {{"doc", number},          {"type", kind},    {"shift", shift},
+                  {"time", FormatIso(now)}, {"fiscal", fiscal}, {"operator", OperatorName()}};
+    for (auto it = body.begin(); it != body.end(); ++it) entry[it.key()] = it.value();
+    const std::string line = DumpLine(entry);
     journal_.Add(line);
     state_.documents.push_back(DocumentRecord{number, kind, shift, now, docLines_, line});
     if (state_.documents.size() > kKeptDocuments) state_.documents.erase(state_.documents.begin());

@@ -62,7 +62,8 @@ struct Reply {
 
 struct ReceiptItem {
     std::string name;
-    Kopecks price = 0;
+    Kopecks price = 0;      // the unit price as registered: before the discount for 0xE6, after it for 0xEB
+    Kopecks listPrice = 0;  // the unit price before the discount, as the tape shows it
     Milli quantity = 0;
     Kopecks sum = 0;
     int tax = 0;

@@ -38,7 +38,7 @@ const char *TypeName(int type) {
 // An item name of a fixed-width field: the bytes up to the first zero byte.
 std::string NameOf(const Bytes &field) { return PrintingToUtf8(field.substr(0, field.find('\0'))); }
 
-Json Money(Kopecks k) { return Json::NumberText(FormatMoney(k)); }
+Json Money(Kopecks k) { return Decimal(FormatMoney(k)); }
 
 Reply Refuse(std::uint8_t e, std::string why) { return Reply{e, 0, {}, std::move(why)}; }
 
@@ -77,8 +77,9 @@ void VirtualRegistrar::PrintItem(const ReceiptItem &item) {
         return;
     }
     PrintWrapped(item.name);
+    // Quantity times the price before the discount, then the discount and what is left.
     const Kopecks gross = item.sum + item.discount;
-    Print(TwoColumns("  " + FormatQuantity(item.quantity) + " X " + FormatMoney(item.price), "=" + FormatMoney(gross), w));
+    Print(TwoColumns("  " + FormatQuantity(item.quantity) + " X " + FormatMoney(item.listPrice), "=" + FormatMoney(gross), w));
     if (item.discount > 0) Print(TwoColumns("  СКИДКА", "=-" + FormatMoney(item.discount), w));
     if (item.discount < 0) Print(TwoColumns("  НАДБАВКА", "=+" + FormatMoney(-item.discount), w));
     if (item.discount != 0) Print(TwoColumns("  ИТОГ ПОЗИЦИИ", "=" + FormatMoney(item.sum), w));
@@ -120,6 +121,7 @@ Reply VirtualRegistrar::CmdRegisterItem(const Params &p) {
     if (!correction && (item.tax < 1 || item.tax > 6)) return Reply{0xEE, 104, {}, "tax " + std::to_string(item.tax)};
     if (item.department > 16) return Refuse(0x7D, "section " + std::to_string(item.department));
     item.sum = LineAmount(item.price, item.quantity) - item.discount;
+    item.listPrice = item.price;
     return AddItem(item);
 }
 
@@ -156,6 +158,8 @@ Reply VirtualRegistrar::CmdCompleteItem(const Params &p) {
     if (std::llabs(expected - item.sum) > slack)
         return Refuse(0x08, "sum " + FormatMoney(item.sum) + " does not match " + FormatQuantity(item.quantity) +
                                 " x " + FormatMoney(item.price));
+    // The price arrives net of the discount; the price before it is what the discount came off.
+    item.listPrice = item.discount ? UnitPrice(item.sum + item.discount, item.quantity) : item.price;
     return AddItem(item);
 }
 
@@ -241,11 +245,11 @@ Reply VirtualRegistrar::CmdCloseReceipt(const Params &p) {
     const int number = state_.lastReceipt + 1;
     const std::string fp = FiscalSign(doc, total);
     Print(TwoColumns("ИТОГ", "=" + FormatMoney(total), w));
-    Json payments = Json::Array();
+    Json payments = Json::array();
     for (const ReceiptPayment &x : rc.payments) {
         const std::string name = TableText(12, x.type, 1);
         Print(TwoColumns(name, "=" + FormatMoney(x.sum), w));
-        payments.Push(Json::Object().Set("type", Json::Number(x.type)).Set("name", Json::String(name)).Set("sum", Money(x.sum)));
+        payments.push_back({{"type", x.type}, {"name", name}, {"sum", Money(x.sum)}});
     }
     if (change > 0) Print(TwoColumns("СДАЧА", "=" + FormatMoney(change), w));
     if (!rc.customer.empty()) Print(TwoColumns("ПОКУПАТЕЛЬ", rc.customer, w));
@@ -258,37 +262,30 @@ Reply VirtualRegistrar::CmdCloseReceipt(const Params &p) {
     PrintQrLine("t=" + FormatQrTime(now) + "&s=" + FormatMoney(total) + "&fn=" + state_.fnSerial + "&i=" +
                 std::to_string(doc) + "&fp=" + fp + "&n=" + std::to_string(rc.type));
 
-    Json items = Json::Array();
+    Json items = Json::array();
     for (const ReceiptItem &i : rc.items) {
-        Json item = Json::Object();
-        if (!i.correction) item.Set("name", Json::String(i.name));
-        item.Set("price", Money(i.price))
-            .Set("quantity", Json::NumberText(FormatQuantity(i.quantity)))
-            .Set("sum", Money(i.sum))
-            .Set("tax", Json::Number(i.tax))
-            .Set("department", Json::Number(i.department))
-            .Set("discount", Money(i.discount));
-        if (i.subject) item.Set("subject", Json::Number(i.subject));
-        if (i.method) item.Set("method", Json::Number(i.method));
-        items.Push(item);
+        Json item = Json::object();
+        if (!i.correction) item["name"] = i.name;
+        item["price"] = Money(i.price);
+        item["quantity"] = Decimal(FormatQuantity(i.quantity));
+        item["sum"] = Money(i.sum);
+        item["tax"] = i.tax;
+        item["department"] = i.department;
+        item["discount"] = Money(i.discount);
+        if (i.subject) item["subject"] = i.subject;
+        if (i.method) item["method"] = i.method;
+        items.push_back(item);
     }
-    Json body = Json::Object()
-                    .Set("receipt", Json::Number(number))
-                    .Set("receipt_type", Json::Number(rc.type))
-                    .Set("electronic", Json::Bool(rc.electronic))
-                    .Set("items", items)
-                    .Set("payments", payments)
-                    .Set("total", Money(total))
-                    .Set("paid", Money(paid))
-                    .Set("change", Money(change))
-                    .Set("fp", Json::String(fp));
-    if (rc.discount) body.Set("receipt_discount", Money(rc.discount));
-    if (!rc.customer.empty()) body.Set("customer", Json::String(rc.customer));
-    if (rc.taxSystem >= 0) body.Set("tax_system", Json::Number(rc.taxSystem));
+    Json body = {{"receipt", number},     {"receipt_type", rc.type}, {"electronic", rc.electronic},
+                 {"items", items},        {"payments", payments},    {"total", Money(total)},
+                 {"paid", Money(paid)},   {"change", Money(change)}, {"fp", fp}};
+    if (rc.discount) body["receipt_discount"] = Money(rc.discount);
+    if (!rc.customer.empty()) body["customer"] = rc.customer;
+    if (rc.taxSystem >= 0) body["tax_system"] = rc.taxSystem;
     if (!rc.requisites.empty()) {
-        Json req = Json::Object();
-        for (const auto &[tag, text] : rc.requisites) req.Set(std::to_string(tag), Json::String(text));
-        body.Set("requisites", req);
+        Json req = Json::object();
+        for (const auto &[tag, text] : rc.requisites) req[std::to_string(tag)] = text;
+        body["requisites"] = req;
     }
 
     const int receiptType = rc.type;

@@ -15,20 +15,17 @@
 namespace emulator {
 namespace {
 
-Json Money(Kopecks k) { return Json::NumberText(FormatMoney(k)); }
+Json Money(Kopecks k) { return Decimal(FormatMoney(k)); }
 
 Json TotalsJson(const ShiftTotals &t) {
-    Json sums = Json::Object();
+    Json sums = Json::object();
     for (const auto &[type, sum] : t.sumByType)
-        sums.Set(std::to_string(type), Json::Object()
-                                           .Set("count", Json::Number(t.countByType.count(type) ? t.countByType.at(type) : 0))
-                                           .Set("sum", Money(sum)));
-    return Json::Object()
-        .Set("receipts", sums)
-        .Set("cash_in", Money(t.cashIn))
-        .Set("cash_out", Money(t.cashOut))
-        .Set("cash_in_count", Json::Number(t.cashInCount))
-        .Set("cash_out_count", Json::Number(t.cashOutCount));
+        sums[std::to_string(type)] = {{"count", t.countByType.count(type) ? t.countByType.at(type) : 0}, {"sum", Money(sum)}};
+    return {{"receipts", sums},
+            {"cash_in", Money(t.cashIn)},
+            {"cash_out", Money(t.cashOut)},
+            {"cash_in_count", t.cashInCount},
+            {"cash_out_count", t.cashOutCount}};
 }
 
 Kopecks Sum(const ShiftTotals &t, int type) {
@@ -80,7 +77,7 @@ Reply VirtualRegistrar::OpenShift(const std::string &caption) {
         Print(TwoColumns("КАССИР", OperatorName(), w));
         PrintFiscalFooter(doc, FiscalSign(doc, 0));
     }
-    IssueDocument("shift_open", true, Json::Object().Set("fp", Json::String(FiscalSign(doc, 0))));
+    IssueDocument("shift_open", true, {{"fp", FiscalSign(doc, 0)}});
     if (print) AutoCut();
     return Reply{};
 }
@@ -107,9 +104,8 @@ Reply VirtualRegistrar::CmdXReport(const Params &p) {
         Print(TwoColumns("НЕПЕРЕДАННЫХ ФД", std::to_string(state_.unsent.size()), w));
         if (!state_.unsent.empty()) Print(TwoColumns("ПЕРВЫЙ НЕПЕРЕДАННЫЙ", FormatShort(state_.unsent.front().time), w));
         PrintFiscalFooter(doc, fp);
-        IssueDocument("settlements_report", true, Json::Object()
-                                                      .Set("unsent", Json::Number(static_cast<std::int64_t>(state_.unsent.size())))
-                                                      .Set("fp", Json::String(fp)));
+        IssueDocument("settlements_report", true,
+                      {{"unsent", static_cast<std::int64_t>(state_.unsent.size())}, {"fp", fp}});
     } else {
         ShiftRecord current;
         current.totals = state_.shift;
@@ -144,10 +140,7 @@ Reply VirtualRegistrar::CmdZReport(const Params &) {
     Print(TwoColumns("НЕПЕРЕДАННЫХ ФД", std::to_string(state_.unsent.size()), w));
     Print(TwoColumns("КАССИР", OperatorName(), w));
     PrintFiscalFooter(doc, fp);
-    IssueDocument("shift_close", true, Json::Object()
-                                           .Set("totals", TotalsJson(state_.shift))
-                                           .Set("cash", Money(state_.cash))
-                                           .Set("fp", Json::String(fp)));
+    IssueDocument("shift_close", true, {{"totals", TotalsJson(state_.shift)}, {"cash", Money(state_.cash)}, {"fp", fp}});
     state_.shifts.push_back(record);
     state_.lastClosedShift = record.number;
     state_.shiftOpen = false;
@@ -181,7 +174,7 @@ Reply VirtualRegistrar::CashMove(bool in, Kopecks sum) {
     Print(TwoColumns("НАЛИЧНЫХ В КАССЕ", "=" + FormatMoney(state_.cash), w));
     if (TableByte(2, 1, kFieldPrintCashier)) Print(TwoColumns("КАССИР", OperatorName(), w));
     Print(TwoColumns("СМЕНА " + std::to_string(state_.lastClosedShift + 1), FormatShort(Now()), w));
-    IssueDocument(in ? "cash_in" : "cash_out", false, Json::Object().Set("sum", Money(sum)).Set("cash", Money(state_.cash)));
+    IssueDocument(in ? "cash_in" : "cash_out", false, {{"sum", Money(sum)}, {"cash", Money(state_.cash)}});
     AutoCut();
     return Reply{};
 }

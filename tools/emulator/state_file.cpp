@@ -11,38 +11,56 @@
 namespace emulator {
 namespace {
 
-Json Totals(const ShiftTotals &t) {
-    Json sums = Json::Object(), counts = Json::Object();
-    for (const auto &[type, sum] : t.sumByType) sums.Set(std::to_string(type), Json::Number(sum));
-    for (const auto &[type, n] : t.countByType) counts.Set(std::to_string(type), Json::Number(n));
-    return Json::Object()
-        .Set("sums", sums)
-        .Set("counts", counts)
-        .Set("cash_in", Json::Number(t.cashIn))
-        .Set("cash_out", Json::Number(t.cashOut))
-        .Set("cash_in_count", Json::Number(t.cashInCount))
-        .Set("cash_out_count", Json::Number(t.cashOutCount));
+// Members read back: a missing one gives the fallback; one of another type throws, which makes
+// the file a damaged one.
+std::int64_t Int(const Json &j, const char *key, std::int64_t fallback = 0) {
+    const auto it = j.find(key);
+    return it == j.end() ? fallback : it->get<std::int64_t>();
 }
 
-ShiftTotals ReadTotals(const Json *j) {
+std::string Str(const Json &j, const char *key, const std::string &fallback = "") {
+    const auto it = j.find(key);
+    return it == j.end() ? fallback : it->get<std::string>();
+}
+
+bool Bool(const Json &j, const char *key) {
+    const auto it = j.find(key);
+    return it != j.end() && it->get<bool>();
+}
+
+const Json &Member(const Json &j, const char *key) {
+    static const Json none;
+    const auto it = j.find(key);
+    return it == j.end() ? none : *it;
+}
+
+Json Totals(const ShiftTotals &t) {
+    Json sums = Json::object(), counts = Json::object();
+    for (const auto &[type, sum] : t.sumByType) sums[std::to_string(type)] = sum;
+    for (const auto &[type, n] : t.countByType) counts[std::to_string(type)] = n;
+    return {{"sums", sums},
+            {"counts", counts},
+            {"cash_in", t.cashIn},
+            {"cash_out", t.cashOut},
+            {"cash_in_count", t.cashInCount},
+            {"cash_out_count", t.cashOutCount}};
+}
+
+ShiftTotals ReadTotals(const Json &j) {
     ShiftTotals t;
-    if (!j) return t;
-    if (const Json *sums = j->Find("sums"))
-        for (const auto &[k, v] : sums->Members()) t.sumByType[std::stoi(k)] = v.AsInt();
-    if (const Json *counts = j->Find("counts"))
-        for (const auto &[k, v] : counts->Members()) t.countByType[std::stoi(k)] = static_cast<int>(v.AsInt());
-    t.cashIn = j->Int("cash_in");
-    t.cashOut = j->Int("cash_out");
-    t.cashInCount = static_cast<int>(j->Int("cash_in_count"));
-    t.cashOutCount = static_cast<int>(j->Int("cash_out_count"));
+    if (!j.is_object()) return t;
+    for (const auto &[k, v] : Member(j, "sums").items()) t.sumByType[std::stoi(k)] = v.get<std::int64_t>();
+    for (const auto &[k, v] : Member(j, "counts").items()) t.countByType[std::stoi(k)] = v.get<int>();
+    t.cashIn = Int(j, "cash_in");
+    t.cashOut = Int(j, "cash_out");
+    t.cashInCount = static_cast<int>(Int(j, "cash_in_count"));
+    t.cashOutCount = static_cast<int>(Int(j, "cash_out_count"));
     return t;
 }
 
-Json Time(const DateTime &t) { return Json::String(FormatIso(t)); }
-
-DateTime ReadTime(const Json &j, const std::string &key) {
+DateTime ReadTime(const Json &j, const char *key) {
     DateTime t;
-    ParseIso(j.Str(key), t);
+    ParseIso(Str(j, key), t);
     return t;
 }
 
@@ -53,118 +71,122 @@ Bytes FromHex(const std::string &hex) {
     return out;
 }
 
-Json ToJson(const RegisterState &s) {
-    Json shifts = Json::Array();
-    for (const ShiftRecord &r : s.shifts) {
-        shifts.Push(Json::Object()
-                        .Set("number", Json::Number(r.number))
-                        .Set("opened", Time(r.opened))
-                        .Set("closed", Time(r.closed))
-                        .Set("first_document", Json::Number(r.firstDocument))
-                        .Set("last_document", Json::Number(r.lastDocument))
-                        .Set("totals", Totals(r.totals)));
-    }
-    Json docs = Json::Array();
-    for (const DocumentRecord &d : s.documents) {
-        Json lines = Json::Array();
-        for (const std::string &l : d.lines) lines.Push(Json::String(l));
-        docs.Push(Json::Object()
-                      .Set("number", Json::Number(d.number))
-                      .Set("kind", Json::String(d.kind))
-                      .Set("shift", Json::Number(d.shift))
-                      .Set("time", Time(d.time))
-                      .Set("lines", lines)
-                      .Set("journal", Json::String(d.journal)));
-    }
-    Json unsent = Json::Array();
-    for (const UnsentDocument &u : s.unsent)
-        unsent.Push(Json::Object().Set("number", Json::Number(u.number)).Set("time", Time(u.time)));
-    Json tables = Json::Array();
+Json ShiftsJson(const std::vector<ShiftRecord> &shifts) {
+    Json out = Json::array();
+    for (const ShiftRecord &r : shifts)
+        out.push_back({{"number", r.number},
+                       {"opened", FormatIso(r.opened)},
+                       {"closed", FormatIso(r.closed)},
+                       {"first_document", r.firstDocument},
+                       {"last_document", r.lastDocument},
+                       {"totals", Totals(r.totals)}});
+    return out;
+}
+
+Json DocumentsJson(const std::vector<DocumentRecord> &documents) {
+    Json out = Json::array();
+    for (const DocumentRecord &d : documents)
+        out.push_back({{"number", d.number},
+                       {"kind", d.kind},
+                       {"shift", d.shift},
+                       {"time", FormatIso(d.time)},
+                       {"lines", d.lines},
+                       {"journal", d.journal}});
+    return out;
+}
+
+// The settings tables as [table, row, field, value]: text fields as text, the others in hex.
+Json TablesJson(const RegisterState &s) {
+    Json out = Json::array();
     for (const auto &[key, value] : s.tables) {
         const auto &[table, row, field] = key;
-        Json entry = Json::Array();
-        entry.Push(Json::Number(table)).Push(Json::Number(row)).Push(Json::Number(field));
-        entry.Push(Json::String(IsTextField(table, field) ? value : HexText(value)));
-        tables.Push(entry);
+        out.push_back({table, row, field, IsTextField(table, field) ? value : HexText(value)});
     }
-    Json requisites = Json::Object();
-    for (const auto &[tag, value] : s.requisites) requisites.Set(std::to_string(tag), Json::String(value));
-    return Json::Object()
-        .Set("last_document", Json::Number(s.lastDocument))
-        .Set("last_closed_shift", Json::Number(s.lastClosedShift))
-        .Set("shift_open", Json::Bool(s.shiftOpen))
-        .Set("shift_opened", Time(s.shiftOpened))
-        .Set("last_receipt", Json::Number(s.lastReceipt))
-        .Set("shift_first_document", Json::Number(s.shiftFirstDocument))
-        .Set("cash", Json::Number(s.cash))
-        .Set("grand_total", Json::Number(s.grandTotal))
-        .Set("shift", Totals(s.shift))
-        .Set("shifts", shifts)
-        .Set("documents", docs)
-        .Set("unsent", unsent)
-        .Set("tables", tables)
-        .Set("requisites", requisites)
-        .Set("fn_serial", Json::String(s.fnSerial))
-        .Set("serial", Json::String(s.serial))
-        .Set("clock_offset", Json::Number(s.clockOffset))
-        .Set("last_operator", Json::Number(s.lastOperator));
+    return out;
+}
+
+Json ToJson(const RegisterState &s) {
+    Json unsent = Json::array();
+    for (const UnsentDocument &u : s.unsent) unsent.push_back({{"number", u.number}, {"time", FormatIso(u.time)}});
+    Json requisites = Json::object();
+    for (const auto &[tag, value] : s.requisites) requisites[std::to_string(tag)] = value;
+    return {{"last_document", s.lastDocument},
+            {"last_closed_shift", s.lastClosedShift},
+            {"shift_open", s.shiftOpen},
+            {"shift_opened", FormatIso(s.shiftOpened)},
+            {"last_receipt", s.lastReceipt},
+            {"shift_first_document", s.shiftFirstDocument},
+            {"cash", s.cash},
+            {"grand_total", s.grandTotal},
+            {"shift", Totals(s.shift)},
+            {"shifts", ShiftsJson(s.shifts)},
+            {"documents", DocumentsJson(s.documents)},
+            {"unsent", unsent},
+            {"tables", TablesJson(s)},
+            {"requisites", requisites},
+            {"fn_serial", s.fnSerial},
+            {"serial", s.serial},
+            {"clock_offset", s.clockOffset},
+            {"last_operator", s.lastOperator}};
+}
+
+void ReadShifts(const Json &shifts, RegisterState &s) {
+    s.shifts.clear();
+    for (const Json &r : shifts) {
+        ShiftRecord rec;
+        rec.number = static_cast<int>(Int(r, "number"));
+        rec.opened = ReadTime(r, "opened");
+        rec.closed = ReadTime(r, "closed");
+        rec.firstDocument = Int(r, "first_document");
+        rec.lastDocument = Int(r, "last_document");
+        rec.totals = ReadTotals(Member(r, "totals"));
+        s.shifts.push_back(rec);
+    }
+}
+
+void ReadDocuments(const Json &documents, RegisterState &s) {
+    s.documents.clear();
+    for (const Json &d : documents) {
+        DocumentRecord rec;
+        rec.number = Int(d, "number");
+        rec.kind = Str(d, "kind");
+        rec.shift = static_cast<int>(Int(d, "shift"));
+        rec.time = ReadTime(d, "time");
+        for (const Json &l : Member(d, "lines")) rec.lines.push_back(l.get<std::string>());
+        rec.journal = Str(d, "journal");
+        s.documents.push_back(rec);
+    }
+}
+
+void ReadTables(const Json &tables, RegisterState &s) {
+    for (const Json &e : tables) {
+        if (!e.is_array() || e.size() != 4) continue;
+        const int table = e[0].get<int>(), row = e[1].get<int>(), field = e[2].get<int>();
+        const std::string v = e[3].get<std::string>();
+        s.tables[TableKey{table, row, field}] = IsTextField(table, field) ? v : FromHex(v);
+    }
 }
 
 void FromJson(const Json &j, RegisterState &s) {
-    s.lastDocument = j.Int("last_document");
-    s.lastClosedShift = static_cast<int>(j.Int("last_closed_shift"));
-    s.shiftOpen = j.Boolean("shift_open");
+    s.lastDocument = Int(j, "last_document");
+    s.lastClosedShift = static_cast<int>(Int(j, "last_closed_shift"));
+    s.shiftOpen = Bool(j, "shift_open");
     s.shiftOpened = ReadTime(j, "shift_opened");
-    s.lastReceipt = static_cast<int>(j.Int("last_receipt"));
-    s.shiftFirstDocument = j.Int("shift_first_document");
-    s.cash = j.Int("cash");
-    s.grandTotal = j.Int("grand_total");
-    s.shift = ReadTotals(j.Find("shift"));
-    s.shifts.clear();
-    if (const Json *shifts = j.Find("shifts")) {
-        for (const Json &r : shifts->Items()) {
-            ShiftRecord rec;
-            rec.number = static_cast<int>(r.Int("number"));
-            rec.opened = ReadTime(r, "opened");
-            rec.closed = ReadTime(r, "closed");
-            rec.firstDocument = r.Int("first_document");
-            rec.lastDocument = r.Int("last_document");
-            rec.totals = ReadTotals(r.Find("totals"));
-            s.shifts.push_back(rec);
-        }
-    }
-    s.documents.clear();
-    if (const Json *docs = j.Find("documents")) {
-        for (const Json &d : docs->Items()) {
-            DocumentRecord rec;
-            rec.number = d.Int("number");
-            rec.kind = d.Str("kind");
-            rec.shift = static_cast<int>(d.Int("shift"));
-            rec.time = ReadTime(d, "time");
-            if (const Json *lines = d.Find("lines"))
-                for (const Json &l : lines->Items()) rec.lines.push_back(l.AsString());
-            rec.journal = d.Str("journal");
-            s.documents.push_back(rec);
-        }
-    }
+    s.lastReceipt = static_cast<int>(Int(j, "last_receipt"));
+    s.shiftFirstDocument = Int(j, "shift_first_document");
+    s.cash = Int(j, "cash");
+    s.grandTotal = Int(j, "grand_total");
+    s.shift = ReadTotals(Member(j, "shift"));
+    ReadShifts(Member(j, "shifts"), s);
+    ReadDocuments(Member(j, "documents"), s);
     s.unsent.clear();
-    if (const Json *unsent = j.Find("unsent"))
-        for (const Json &u : unsent->Items()) s.unsent.push_back(UnsentDocument{u.Int("number"), ReadTime(u, "time")});
-    if (const Json *tables = j.Find("tables")) {
-        for (const Json &e : tables->Items()) {
-            if (e.Items().size() != 4) continue;
-            const int table = static_cast<int>(e.Items()[0].AsInt()), row = static_cast<int>(e.Items()[1].AsInt()),
-                      field = static_cast<int>(e.Items()[2].AsInt());
-            const std::string &v = e.Items()[3].AsString();
-            s.tables[TableKey{table, row, field}] = IsTextField(table, field) ? v : FromHex(v);
-        }
-    }
-    if (const Json *req = j.Find("requisites"))
-        for (const auto &[k, v] : req->Members()) s.requisites[std::stoi(k)] = v.AsString();
-    s.fnSerial = j.Str("fn_serial", s.fnSerial);
-    s.serial = j.Str("serial", s.serial);
-    s.clockOffset = j.Int("clock_offset");
-    s.lastOperator = static_cast<int>(j.Int("last_operator", s.lastOperator));
+    for (const Json &u : Member(j, "unsent")) s.unsent.push_back(UnsentDocument{Int(u, "number"), ReadTime(u, "time")});
+    ReadTables(Member(j, "tables"), s);
+    for (const auto &[k, v] : Member(j, "requisites").items()) s.requisites[std::stoi(k)] = v.get<std::string>();
+    s.fnSerial = Str(j, "fn_serial", s.fnSerial);
+    s.serial = Str(j, "serial", s.serial);
+    s.clockOffset = Int(j, "clock_offset");
+    s.lastOperator = static_cast<int>(Int(j, "last_operator", s.lastOperator));
 }
 
 }  // namespace
@@ -176,7 +198,7 @@ bool SaveState(const RegisterState &s, const std::string &path, std::string *err
         if (error) *error = path + ".tmp: " + std::strerror(errno);
         return false;
     }
-    const std::string text = ToJson(s).Dump() + "\n";
+    const std::string text = DumpLine(ToJson(s)) + "\n";
     const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed || !platform::RenameReplacing(tmp, target)) {
@@ -195,7 +217,7 @@ bool LoadState(RegisterState &s, const std::string &path, std::string *error) {
     }
     Json j;
     std::string why;
-    if (!Json::Parse(text, j, &why) || j.type() != Json::Type::Object) {
+    if (!ParseJson(text, j, &why) || !j.is_object()) {
         if (error) *error = path + ": not a state file (" + (why.empty() ? "not an object" : why) + ")";
         return false;
     }
@@ -203,7 +225,7 @@ bool LoadState(RegisterState &s, const std::string &path, std::string *error) {
         RegisterState loaded = s;  // applied only when the whole file reads
         FromJson(j, loaded);
         s = std::move(loaded);
-    } catch (const std::exception &e) {  // std::stoi on a damaged key
+    } catch (const std::exception &e) {  // std::stoi on a damaged key, a member of another type
         if (error) *error = path + ": damaged state file (" + e.what() + ")";
         return false;
     }

@@ -12,7 +12,7 @@ namespace {
 
 using FiscalReceipt = DriverE2E;
 
-std::string Text(const emulator::Json &j, const char *key) { return j.Find(key) ? j.Find(key)->AsString() : ""; }
+std::string Text(const emulator::Json &j, const char *key) { return emulator::NumberText(j, key); }
 
 TEST_P(FiscalReceipt, SaleWithChangeIsRegisteredAndItsNumbersReturned) {
     StartOrFail();
@@ -24,21 +24,21 @@ TEST_P(FiscalReceipt, SaleWithChangeIsRegisteredAndItsNumbersReturned) {
     const std::vector<emulator::Json> receipts = JournalDocuments(Emu(), "receipt");
     ASSERT_EQ(receipts.size(), 1u);
     const emulator::Json &r = receipts[0];
-    EXPECT_EQ(r.Int("receipt_type"), 1);
-    EXPECT_EQ(r.Str("operator"), "Петров");
+    EXPECT_EQ(r.value("receipt_type", 0LL), 1);
+    EXPECT_EQ(r.value("operator", ""), "Петров");
     EXPECT_EQ(Text(r, "total"), "171.00");
     EXPECT_EQ(Text(r, "change"), "29.00");
-    const auto &items = r.Find("items")->Items();
+    const auto &items = r.at("items");
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].Str("name"), "Хлеб");
+    EXPECT_EQ(items[0].value("name", ""), "Хлеб");
     EXPECT_EQ(Text(items[0], "quantity"), "2.000");
     EXPECT_EQ(Text(items[0], "sum"), "91.00");
-    EXPECT_EQ(items[1].Int("tax"), 2);
+    EXPECT_EQ(items[1].value("tax", 0LL), 2);
     // [DayNum, RecNum, DocumentNum, RecDate]: the open shift, the receipt, the document after the
     // shift's opening, the registrar's clock.
     EXPECT_EQ(ArrayGetInt(pc.outData, 0, -1), 1);
     EXPECT_EQ(ArrayGetInt(pc.outData, 1, -1), 1);
-    EXPECT_EQ(ArrayGetInt(pc.outData, 2, -1), static_cast<std::int32_t>(r.Int("doc")));
+    EXPECT_EQ(ArrayGetInt(pc.outData, 2, -1), static_cast<std::int32_t>(r.value("doc", 0LL)));
     EXPECT_EQ(Emu().Mode(), 0);
     EXPECT_FALSE(Emu().ReceiptOpen());
     const std::vector<std::string> tape = Emu().Tape();
@@ -69,13 +69,13 @@ TItem WithDiscount(TItem i, const char *discount) {
 
 std::vector<int> Taxes(const emulator::Json &r) {
     std::vector<int> t;
-    for (const emulator::Json &i : r.Find("items")->Items()) t.push_back(static_cast<int>(i.Int("tax")));
+    for (const emulator::Json &i : r.at("items")) t.push_back(static_cast<int>(i.value("tax", 0LL)));
     return t;
 }
 
 std::vector<std::string> Payments(const emulator::Json &r) {
     std::vector<std::string> p;
-    for (const emulator::Json &x : r.Find("payments")->Items()) p.push_back(std::to_string(x.Int("type")) + ":" + Text(x, "sum"));
+    for (const emulator::Json &x : r.at("payments")) p.push_back(std::to_string(x.value("type", 0LL)) + ":" + Text(x, "sum"));
     return p;
 }
 
@@ -87,7 +87,7 @@ std::vector<ReceiptCase> Cases() {
         c.payments = {Payment(1, "1500")};
         c.common.RecType = 1;
         c.check = [](const emulator::Json &r, emulator::Emulator &) {
-            EXPECT_EQ(r.Int("receipt_type"), 2);
+            EXPECT_EQ(r.value("receipt_type", 0LL), 2);
             EXPECT_EQ(Payments(r), (std::vector<std::string>{"2:1500.00"}));
         };
         cases.push_back(c);
@@ -119,7 +119,7 @@ std::vector<ReceiptCase> Cases() {
         c.items = {WithDiscount(Item("A", "100"), "10"), WithDiscount(Item("B", "50", 2), "-5")};
         c.payments = {Payment(0, "195")};
         c.check = [](const emulator::Json &r, emulator::Emulator &) {
-            const auto &items = r.Find("items")->Items();
+            const auto &items = r.at("items");
             EXPECT_EQ(Text(items[0], "sum"), "90.00");
             EXPECT_EQ(Text(items[1], "sum"), "105.00");
             EXPECT_EQ(Text(r, "total"), "195.00");
@@ -134,8 +134,8 @@ std::vector<ReceiptCase> Cases() {
         c.common.CustomerAddress = W("buyer@example.com");
         c.common.TaxSystem = 2;
         c.check = [](const emulator::Json &r, emulator::Emulator &) {
-            EXPECT_TRUE(r.Boolean("electronic"));
-            EXPECT_EQ(r.Str("customer"), "buyer@example.com");
+            EXPECT_TRUE(r.value("electronic", false));
+            EXPECT_EQ(r.value("customer", ""), "buyer@example.com");
             EXPECT_EQ(r.Int("tax_system", -1), 4);
         };
         cases.push_back(c);
@@ -166,7 +166,7 @@ std::vector<ReceiptCase> Cases() {
         ReceiptCase c{"no items: opening, payments, closing"};
         c.payments = {Payment(0, "10")};
         c.check = [](const emulator::Json &r, emulator::Emulator &) {
-            EXPECT_TRUE(r.Find("items")->Items().empty());
+            EXPECT_TRUE(r.at("items").empty());
             EXPECT_EQ(Text(r, "change"), "10.00");
         };
         cases.push_back(c);
@@ -177,9 +177,9 @@ std::vector<ReceiptCase> Cases() {
         c.items = {Item("Хлеб", "10"), Item("Соль", "5")};
         c.payments = {Payment(0, "15")};
         c.check = [](const emulator::Json &r, emulator::Emulator &) {
-            const auto &items = r.Find("items")->Items();
-            EXPECT_EQ(items[0].Str("name"), "1) Хлеб");
-            EXPECT_EQ(items[1].Str("name"), "2) Соль");
+            const auto &items = r.at("items");
+            EXPECT_EQ(items[0].value("name", ""), "1) Хлеб");
+            EXPECT_EQ(items[1].value("name", ""), "2) Соль");
         };
         cases.push_back(c);
     }

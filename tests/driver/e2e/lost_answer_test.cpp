@@ -29,7 +29,7 @@ TEST_P(LostAnswer, ACashDocumentCarriedOutWithItsAnswerDroppedIsReportedRegister
         ASSERT_TRUE(Succeeded(pc)) << platform::WideToUtf8(ResultText(pc));
         const std::vector<emulator::Json> docs = JournalDocuments(Emu(), "cash_in");
         ASSERT_EQ(docs.size(), cashIn + 1);
-        EXPECT_EQ(OutInt(pc, 2), docs.back().Int("doc"));
+        EXPECT_EQ(OutInt(pc, 2), docs.back().value("doc", 0LL));
         EXPECT_EQ(JournalDocuments(Emu(), "shift_open").size(), opened + (shiftOpen ? 0 : 1));
         EXPECT_TRUE(Emu().PendingFaults().empty());
         EXPECT_EQ(Emu().Mode(), 0);

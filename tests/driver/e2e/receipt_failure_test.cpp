@@ -85,8 +85,8 @@ TEST_P(ReceiptFailure, ARefusedCompleteItemIsRegisteredTheOlderWay) {
     ASSERT_TRUE(Succeeded(pc)) << platform::WideToUtf8(ResultText(pc));
     const std::vector<emulator::Json> receipts = JournalDocuments(Emu(), "receipt");
     ASSERT_EQ(receipts.size(), 1u);
-    ASSERT_EQ(receipts[0].Find("items")->Items().size(), 1u);
-    EXPECT_EQ(receipts[0].Find("items")->Items()[0].Str("name"), "Хлеб");
+    ASSERT_EQ(receipts[0].at("items").size(), 1u);
+    EXPECT_EQ(receipts[0].at("items")[0].value("name", ""), "Хлеб");
 }
 
 TEST_P(ReceiptFailure, AReceiptLeftOpenIsCancelledByTheNextOne) {
@@ -130,9 +130,9 @@ TEST_P(ReceiptFailure, CorrectionReceipts) {
     ASSERT_TRUE(Succeeded(expense)) << platform::WideToUtf8(ResultText(expense));
     const std::vector<emulator::Json> docs = JournalDocuments(Emu(), "correction");
     ASSERT_EQ(docs.size(), 2u);
-    EXPECT_EQ(docs[0].Int("receipt_type"), 7);
-    EXPECT_EQ(docs[1].Int("receipt_type"), 9);
-    EXPECT_EQ(ArrayGetInt(expense.outData, 2, -1), static_cast<std::int32_t>(docs[1].Int("doc")));
+    EXPECT_EQ(docs[0].value("receipt_type", 0LL), 7);
+    EXPECT_EQ(docs[1].value("receipt_type", 0LL), 9);
+    EXPECT_EQ(ArrayGetInt(expense.outData, 2, -1), static_cast<std::int32_t>(docs[1].value("doc", 0LL)));
     EXPECT_EQ(Emu().Mode(), 0);
 
     // Kinds 1 and 3 are not supported, others are wrong; both after mode 1 was entered.

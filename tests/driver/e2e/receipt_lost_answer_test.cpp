@@ -79,7 +79,7 @@ TEST_P(ReceiptLostAnswer, ClosingExecutedButItsAnswerLostIsASuccessWithItsNumber
         const std::vector<emulator::Json> receipts = JournalDocuments(Emu(), "receipt");
         ASSERT_EQ(receipts.size(), 2u);
         EXPECT_EQ(ArrayGetInt(pc.outData, 1, -1), 2);  // the second receipt of the shift
-        EXPECT_EQ(ArrayGetInt(pc.outData, 2, -1), static_cast<std::int32_t>(receipts[1].Int("doc")));
+        EXPECT_EQ(ArrayGetInt(pc.outData, 2, -1), static_cast<std::int32_t>(receipts[1].value("doc", 0LL)));
         EXPECT_EQ(Count(Emu().Tape(), "ЧЕК АННУЛИРОВАН"), 0);
         EXPECT_EQ(CommandsSent(Emu(), "59"), 0);
         EXPECT_FALSE(Emu().ReceiptOpen());
@@ -141,7 +141,7 @@ TEST_P(ReceiptLostAnswer, ACounterThatWrapsStillCountsOneStep) {
     ASSERT_TRUE(Succeeded(pc)) << platform::WideToUtf8(ResultText(pc));
     const std::vector<emulator::Json> receipts = JournalDocuments(Emu(), "receipt");
     ASSERT_EQ(receipts.size(), 1u);
-    EXPECT_EQ(receipts[0].Int("doc"), 0x100000000LL);
+    EXPECT_EQ(receipts[0].value("doc", 0LL), 0x100000000LL);
 }
 
 TEST_P(ReceiptLostAnswer, CorrectionReceiptClosingAnswerLost) {
@@ -179,7 +179,7 @@ TEST_P(ReceiptLostAnswer, JournalHoldsExactlyTheReceiptsReportedAsSuccesses) {
     }
     Emu().ClearFaults();
     std::set<std::int32_t> journal;
-    for (const emulator::Json &r : JournalDocuments(Emu(), "receipt")) journal.insert(static_cast<std::int32_t>(r.Int("doc")));
+    for (const emulator::Json &r : JournalDocuments(Emu(), "receipt")) journal.insert(static_cast<std::int32_t>(r.value("doc", 0LL)));
     EXPECT_EQ(static_cast<int>(journal.size()), successes);
     EXPECT_EQ(journal, reported);
     EXPECT_GT(failures, 0);

@@ -12,10 +12,7 @@ using emulator::FaultKind;
 
 Variant Cash(std::int32_t type, const char *sum) { return In({Variant::Int(type), Variant::Currency(Money(sum).scaled)}); }
 
-std::string JournalSum(const emulator::Json &doc) {
-    const emulator::Json *sum = doc.Find("sum");
-    return sum ? sum->AsString() : std::string();
-}
+std::string JournalSum(const emulator::Json &doc) { return emulator::NumberText(doc, "sum"); }
 
 TEST_P(Shift, ATradingDayOpensTakesCashInAndOutReportsAndCloses) {
     StartOrFail();
@@ -25,8 +22,8 @@ TEST_P(Shift, ATradingDayOpensTakesCashInAndOutReportsAndCloses) {
     EXPECT_EQ(OutInt(open, 0), 1);  // the open shift: the last closed one plus one
     std::vector<emulator::Json> docs = JournalDocuments(Emu(), "shift_open");
     ASSERT_EQ(docs.size(), 1u);
-    EXPECT_EQ(docs[0].Str("operator"), "Иванова И.И.");
-    EXPECT_EQ(OutInt(open, 2), docs[0].Int("doc"));
+    EXPECT_EQ(docs[0].value("operator", ""), "Иванова И.И.");
+    EXPECT_EQ(OutInt(open, 2), docs[0].value("doc", 0LL));
     std::vector<std::string> tape = TapeSince(Emu(), m);
     EXPECT_TRUE(Contains(tape, "ОТЧЕТ ОБ ОТКРЫТИИ СМЕНЫ"));
     EXPECT_EQ(tape.back(), "[[CUT partial]]");
@@ -40,7 +37,7 @@ TEST_P(Shift, ATradingDayOpensTakesCashInAndOutReportsAndCloses) {
     ASSERT_EQ(JournalDocuments(Emu(), "cash_out").size(), 1u);
     EXPECT_EQ(JournalSum(JournalDocuments(Emu(), "cash_in")[0]), "500.00");
     EXPECT_EQ(JournalSum(JournalDocuments(Emu(), "cash_out")[0]), "200.50");
-    EXPECT_EQ(OutInt(out, 2), JournalDocuments(Emu(), "cash_out")[0].Int("doc"));
+    EXPECT_EQ(OutInt(out, 2), JournalDocuments(Emu(), "cash_out")[0].value("doc", 0LL));
     const std::vector<std::string> sent = TasksSince(Emu(), m);
     EXPECT_EQ(CountOf(CodesSince(Emu(), m), "49"), 1u);
     EXPECT_TRUE(Contains(sent, "4F 00 00 00 02 00 50"));
@@ -63,8 +60,8 @@ TEST_P(Shift, ATradingDayOpensTakesCashInAndOutReportsAndCloses) {
     ASSERT_TRUE(Succeeded(z)) << platform::WideToUtf8(ResultText(z));
     docs = JournalDocuments(Emu(), "shift_close");
     ASSERT_EQ(docs.size(), 1u);
-    EXPECT_EQ(docs[0].Find("cash")->AsString(), "299.50");
-    EXPECT_EQ(OutInt(z, 2), docs[0].Int("doc"));
+    EXPECT_EQ(emulator::NumberText(docs[0], "cash"), "299.50");
+    EXPECT_EQ(OutInt(z, 2), docs[0].value("doc", 0LL));
     EXPECT_EQ(OutInt(z, 0), 2);  // the closed shift 1, plus one
     tape = TapeSince(Emu(), m);
     EXPECT_TRUE(Contains(tape, "ОТЧЕТ О ЗАКРЫТИИ СМЕНЫ"));
@@ -126,7 +123,7 @@ TEST_P(Shift, SettlementsReportOnAClosedShiftIsAFiscalDocument) {
     ASSERT_TRUE(Succeeded(pc)) << platform::WideToUtf8(ResultText(pc));
     const std::vector<emulator::Json> docs = JournalDocuments(Emu(), "settlements_report");
     ASSERT_EQ(docs.size(), 1u);
-    EXPECT_EQ(OutInt(pc, 2), docs[0].Int("doc"));
+    EXPECT_EQ(OutInt(pc, 2), docs[0].value("doc", 0LL));
     const std::vector<std::string> tape = TapeSince(Emu(), m);
     EXPECT_TRUE(Contains(tape, "ОТЧЕТ О ТЕКУЩЕМ СОСТОЯНИИ РАСЧЕТОВ"));
     EXPECT_EQ(tape.back(), "[[CUT partial]]");

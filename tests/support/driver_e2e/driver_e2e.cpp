@@ -142,8 +142,8 @@ std::vector<emulator::Json> JournalDocuments(emulator::Emulator &emu, const std:
     std::vector<emulator::Json> docs;
     for (const std::string &line : emu.Journal()) {
         emulator::Json j;
-        if (!emulator::Json::Parse(line, j)) continue;
-        if (type.empty() || j.Str("type") == type) docs.push_back(j);
+        if (!emulator::ParseJson(line, j)) continue;
+        if (type.empty() || j.value("type", "") == type) docs.push_back(j);
     }
     return docs;
 }

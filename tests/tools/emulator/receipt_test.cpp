@@ -16,7 +16,7 @@ protected:
         Json j;
         EXPECT_LT(index, lines.size());
         if (index < lines.size()) {
-            EXPECT_TRUE(Json::Parse(lines[index], j)) << lines[index];
+            EXPECT_TRUE(emulator::ParseJson(lines[index], j)) << lines[index];
         }
         return j;
     }
@@ -40,31 +40,31 @@ TEST_F(ReceiptTest, ClosedReceiptLeavesJournalEntryCountersAndTape) {
     ExitMode();
 
     ASSERT_EQ(emu->Journal().size(), 2u);
-    EXPECT_EQ(JournalEntry(0).Str("type"), "shift_open");
+    EXPECT_EQ(JournalEntry(0).value("type", ""), "shift_open");
     const Json r = JournalEntry(1);
-    EXPECT_EQ(r.Int("doc"), 2);
-    EXPECT_EQ(r.Str("type"), "receipt");
-    EXPECT_EQ(r.Int("shift"), 1);
-    EXPECT_EQ(r.Int("receipt"), 1);
-    EXPECT_EQ(r.Int("receipt_type"), 1);
-    EXPECT_EQ(r.Str("operator"), "Петров");
-    EXPECT_EQ(r.Str("customer"), "buyer@example.ru");
-    EXPECT_EQ(r.Int("tax_system"), 1);
-    EXPECT_EQ(r.Str("time"), "2024-05-01T12:00:00");
-    EXPECT_EQ(r.Find("total")->AsString(), "334.85");
-    EXPECT_EQ(r.Find("paid")->AsString(), "600.00");
-    EXPECT_EQ(r.Find("change")->AsString(), "265.15");
-    const std::vector<Json> &items = r.Find("items")->Items();
+    EXPECT_EQ(r.value("doc", 0LL), 2);
+    EXPECT_EQ(r.value("type", ""), "receipt");
+    EXPECT_EQ(r.value("shift", 0LL), 1);
+    EXPECT_EQ(r.value("receipt", 0LL), 1);
+    EXPECT_EQ(r.value("receipt_type", 0LL), 1);
+    EXPECT_EQ(r.value("operator", ""), "Петров");
+    EXPECT_EQ(r.value("customer", ""), "buyer@example.ru");
+    EXPECT_EQ(r.value("tax_system", 0LL), 1);
+    EXPECT_EQ(r.value("time", ""), "2024-05-01T12:00:00");
+    EXPECT_EQ(emulator::NumberText(r, "total"), "334.85");
+    EXPECT_EQ(emulator::NumberText(r, "paid"), "600.00");
+    EXPECT_EQ(emulator::NumberText(r, "change"), "265.15");
+    const Json &items = r.at("items");
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].Str("name"), "Хлеб");
-    EXPECT_EQ(items[0].Find("sum")->AsString(), "200.00");
-    EXPECT_EQ(items[1].Str("name"), "Молоко");
-    EXPECT_EQ(items[1].Find("quantity")->AsString(), "1.500");
-    EXPECT_EQ(items[1].Int("department"), 3);
-    const std::vector<Json> &payments = r.Find("payments")->Items();
+    EXPECT_EQ(items[0].value("name", ""), "Хлеб");
+    EXPECT_EQ(emulator::NumberText(items[0], "sum"), "200.00");
+    EXPECT_EQ(items[1].value("name", ""), "Молоко");
+    EXPECT_EQ(emulator::NumberText(items[1], "quantity"), "1.500");
+    EXPECT_EQ(items[1].value("department", 0LL), 3);
+    const Json &payments = r.at("payments");
     ASSERT_EQ(payments.size(), 2u);
-    EXPECT_EQ(payments[0].Int("type"), 2);
-    EXPECT_EQ(payments[1].Find("sum")->AsString(), "500.00");
+    EXPECT_EQ(payments[0].value("type", 0LL), 2);
+    EXPECT_EQ(emulator::NumberText(payments[1], "sum"), "500.00");
 
     EXPECT_EQ(RegisterValue(1, 1, 0), 33485u);
     EXPECT_EQ(RegisterValue(53, 1, 0), 1u);
@@ -112,10 +112,10 @@ TEST_F(ReceiptTest, CloseWithSumZeroPaysWhatIsStillDue) {
     Ok(CompleteItemCmd(15000, 1000, 15000, 1, "Сыр"));
     Ok(PayCmd(1, 5000));
     Ok(CloseCmd(2, 0));
-    const std::vector<Json> payments = JournalEntry(1).Find("payments")->Items();
+    const Json payments = JournalEntry(1).at("payments");
     ASSERT_EQ(payments.size(), 2u);
-    EXPECT_EQ(payments[1].Int("type"), 2);
-    EXPECT_EQ(payments[1].Find("sum")->AsString(), "100.00");
+    EXPECT_EQ(payments[1].value("type", 0LL), 2);
+    EXPECT_EQ(emulator::NumberText(payments[1], "sum"), "100.00");
     EXPECT_EQ(RegisterValue(10, 0, 0), 5000u);
 }
 
@@ -126,7 +126,7 @@ TEST_F(ReceiptTest, CloseShortOfTheTotalIsRefusedAndTakesNothing) {
     EXPECT_EQ(Error(CloseCmd(1, 1000)), 0x72);
     EXPECT_TRUE(emu->ReceiptOpen());
     Ok(CloseCmd(1, 0));
-    EXPECT_EQ(JournalEntry(1).Find("paid")->AsString(), "150.00") << "the refused payment was not kept";
+    EXPECT_EQ(emulator::NumberText(JournalEntry(1), "paid"), "150.00") << "the refused payment was not kept";
 }
 
 TEST_F(ReceiptTest, RefusalsOnTheWay) {
@@ -159,7 +159,7 @@ TEST_F(ReceiptTest, RefusalsOnTheWay) {
     Ok(PayCmd(2, 10000));
     EXPECT_EQ(Error(CompleteItemCmd(100, 1000, 100, 1, "X")), 0x76) << "no registration once payments began";
     Ok(CloseCmd(1, 0));
-    EXPECT_TRUE(JournalEntry(1).Boolean("electronic"));
+    EXPECT_TRUE(JournalEntry(1).value("electronic", false));
 }
 
 TEST_F(ReceiptTest, CorrectionReceiptHoldsOneCorrectionRegistration) {
@@ -172,10 +172,10 @@ TEST_F(ReceiptTest, CorrectionReceiptHoldsOneCorrectionRegistration) {
     EXPECT_EQ(Hex(Ok(RegisterCmd(0x37, 0, 0)).substr(4, 2)), "01 01");
     Ok(CloseCmd(2, 0));
     const Json j = JournalEntry(1);
-    EXPECT_EQ(j.Str("type"), "correction");
-    EXPECT_EQ(j.Int("receipt_type"), 7);
-    EXPECT_EQ(j.Find("total")->AsString(), "1000.00");
-    EXPECT_EQ(j.Find("payments")->Items()[0].Int("type"), 2);
+    EXPECT_EQ(j.value("type", ""), "correction");
+    EXPECT_EQ(j.value("receipt_type", 0LL), 7);
+    EXPECT_EQ(emulator::NumberText(j, "total"), "1000.00");
+    EXPECT_EQ(j.at("payments")[0].value("type", 0LL), 2);
     EXPECT_TRUE(TapeHas("КАССОВЫЙ ЧЕК КОРРЕКЦИИ"));
 }
 
@@ -204,7 +204,44 @@ TEST_F(ReceiptTest, DiscountsOnTheLastItemAndOnTheReceipt) {
     EXPECT_EQ(Error(B({0x43, 0x00, 0x00, 0x00, 0x00}) + Bcd(1000, 5)), 0x14) << "a percentage takes 3 bytes";
     EXPECT_EQ(Hex(Run(B({0x3F})).substr(23, 5)), "00 00 01 62 00") << "180.00 less 10%";
     Ok(CloseCmd(1, 0));
-    EXPECT_EQ(JournalEntry(1).Find("total")->AsString(), "162.00");
+    EXPECT_EQ(emulator::NumberText(JournalEntry(1), "total"), "162.00");
+}
+
+// An item with its own discount shows quantity times the price before the discount, the discount
+// and what is left, whichever command registered it: 0xEB brings the price net of the discount,
+// 0xE6 the price before it. The journal keeps the registration as it came.
+TEST_F(ReceiptTest, ItemDiscountLinesAddUpOnTheTape) {
+    struct Case {
+        const char *what;
+        Bytes command;
+        const char *quantityLine, *amount, *discountLine, *left;
+    } cases[] = {
+        {"0xEB 80.00 less 5.00", CompleteItemCmd(7500, 1000, 7500, 1, "Молоко", 0, 500), "1.000 X 80.00", "=80.00",
+         "=-5.00", "=75.00"},
+        {"0xEB 3 x 100.00 less 10.00", CompleteItemCmd(9667, 3000, 29000, 1, "Сыр", 0, 1000), "3.000 X 100.00",
+         "=300.00", "=-10.00", "=290.00"},
+        {"0xEB 80.00 plus 5.00", CompleteItemCmd(8500, 1000, 8500, 1, "Кофе", 1, 500), "1.000 X 80.00", "=80.00",
+         "=+5.00", "=85.00"},
+        {"0xE6 80.00 less 5.00", RegisterItemCmd("Чай", 8000, 1000, 1, 1, 0, 500), "1.000 X 80.00", "=80.00",
+         "=-5.00", "=75.00"},
+    };
+    EnterMode(1);
+    Ok(B({0x92, 0x00, 0x01}));
+    for (const Case &c : cases) {
+        emu->ClearTape();
+        Ok(c.command);
+        const std::vector<std::string> tape = emu->Tape();
+        ASSERT_EQ(tape.size(), 5u) << c.what;  // name, quantity line, discount, item total, tax
+        EXPECT_NE(tape[1].find(c.quantityLine), std::string::npos) << c.what << ": " << tape[1];
+        EXPECT_TRUE(tape[1].ends_with(c.amount)) << c.what << ": " << tape[1];
+        EXPECT_TRUE(tape[2].ends_with(c.discountLine)) << c.what << ": " << tape[2];
+        EXPECT_TRUE(tape[3].find("ИТОГ ПОЗИЦИИ") != std::string::npos && tape[3].ends_with(c.left)) << c.what << ": " << tape[3];
+    }
+    Ok(CloseCmd(1, 0));
+    const Json milk = JournalEntry(1).at("items")[0];
+    EXPECT_EQ(emulator::NumberText(milk, "price"), "75.00");
+    EXPECT_EQ(emulator::NumberText(milk, "sum"), "75.00");
+    EXPECT_EQ(emulator::NumberText(milk, "discount"), "5.00");
 }
 
 }  // namespace

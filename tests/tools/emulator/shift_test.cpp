@@ -71,17 +71,17 @@ TEST_F(ShiftTest, OpenAndCloseTheShift) {
     EXPECT_EQ(RegisterValue(10, 0, 0), 5000u) << "the cash stays";
     EXPECT_EQ(RegisterValue(18, 0, 0), 0u);
     Json z;
-    ASSERT_TRUE(Json::Parse(emu->Journal().back(), z));
-    EXPECT_EQ(z.Str("type"), "shift_close");
-    EXPECT_EQ(z.Int("shift"), 1);
-    EXPECT_EQ(z.Find("totals")->Find("receipts")->Find("1")->Int("count"), 1);
+    ASSERT_TRUE(emulator::ParseJson(emu->Journal().back(), z));
+    EXPECT_EQ(z.value("type", ""), "shift_close");
+    EXPECT_EQ(z.value("shift", 0LL), 1);
+    EXPECT_EQ(z.at("totals").at("receipts").at("1").value("count", 0LL), 1);
     EnterMode(3, 29);
     EXPECT_EQ(Error(B({0x5A})), 0x8F) << "no open shift";
     ExitMode();
     OpenShift();
     Json open;
-    ASSERT_TRUE(Json::Parse(emu->Journal().back(), open));
-    EXPECT_EQ(open.Int("shift"), 2);
+    ASSERT_TRUE(emulator::ParseJson(emu->Journal().back(), open));
+    EXPECT_EQ(open.value("shift", 0LL), 2);
 }
 
 TEST_F(ShiftTest, XReportPrintsThenReturnsToMode2) {
@@ -133,9 +133,9 @@ TEST_F(ShiftTest, SettlementsReportIsAFiscalDocument) {
     EnterMode(2);
     Ok(B({0x67, 0x09}));
     Json j;
-    ASSERT_TRUE(Json::Parse(emu->Journal().back(), j));
-    EXPECT_EQ(j.Str("type"), "settlements_report");
-    EXPECT_TRUE(j.Boolean("fiscal"));
+    ASSERT_TRUE(emulator::ParseJson(emu->Journal().back(), j));
+    EXPECT_EQ(j.value("type", ""), "settlements_report");
+    EXPECT_TRUE(j.value("fiscal", false));
     EXPECT_TRUE(TapeHas("ОТЧЕТ О ТЕКУЩЕМ СОСТОЯНИИ РАСЧЕТОВ"));
 }
 
@@ -169,10 +169,10 @@ TEST_F(ShiftTest, CashInAndOutMoveTheDrawerAndTheirRegisters) {
     const std::vector<std::string> journal = emu->Journal();
     ASSERT_EQ(journal.size(), 3u) << "shift opening, cash in, cash out";
     Json out;
-    ASSERT_TRUE(Json::Parse(journal[2], out));
-    EXPECT_EQ(out.Str("type"), "cash_out");
-    EXPECT_FALSE(out.Boolean("fiscal", true));
-    EXPECT_EQ(out.Find("cash")->AsString(), "700.00");
+    ASSERT_TRUE(emulator::ParseJson(journal[2], out));
+    EXPECT_EQ(out.value("type", ""), "cash_out");
+    EXPECT_FALSE(out.value("fiscal", true));
+    EXPECT_EQ(emulator::NumberText(out, "cash"), "700.00");
 }
 
 TEST_F(ShiftTest, FiscalStorageReportsAndCopies) {
