@@ -107,7 +107,7 @@ protected:
     std::vector<std::string> NewDocuments(std::size_t from) {
         std::vector<std::string> types;
         const std::vector<emulator::Json> docs = JournalDocuments(Emu());
-        for (std::size_t i = from; i < docs.size(); ++i) types.push_back(docs[i].Str("type"));
+        for (std::size_t i = from; i < docs.size(); ++i) types.push_back(docs[i].value("type", ""));
         return types;
     }
 

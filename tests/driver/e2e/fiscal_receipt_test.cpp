@@ -136,7 +136,7 @@ std::vector<ReceiptCase> Cases() {
         c.check = [](const emulator::Json &r, emulator::Emulator &) {
             EXPECT_TRUE(r.value("electronic", false));
             EXPECT_EQ(r.value("customer", ""), "buyer@example.com");
-            EXPECT_EQ(r.Int("tax_system", -1), 4);
+            EXPECT_EQ(r.value("tax_system", -1LL), 4);
         };
         cases.push_back(c);
     }
