@@ -29,6 +29,34 @@ bool Applies(const Fault &f, FaultKind kind, int command) {
     return f.kind == kind && (f.command < 0 || f.command == command);
 }
 
+bool FindKind(const std::string &name, FaultKind &kind) {
+    for (const KindName &k : kNames) {
+        if (name == k.name) {
+            kind = k.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+// One key=value of a fault text into f; false when the key is unknown or its value out of range.
+bool SetKey(Fault &f, const std::string &key, const std::string &value) {
+    if (key == "count" && value == "all") {
+        f.count = -1;
+        return true;
+    }
+    long long n = 0;
+    if (!Number(value, n) || n < -1) return false;
+    if (key == "cmd" && n <= 0xFF) f.command = static_cast<int>(n);
+    else if (key == "count") f.count = static_cast<int>(n);
+    else if (key == "code" && n >= 0 && n <= 0xFF) f.code = static_cast<std::uint8_t>(n);
+    else if (key == "ext" && n >= 0 && n <= 9999) f.extended = static_cast<std::uint16_t>(n);
+    else if (key == "ms" && n >= 0) f.ms = static_cast<std::uint32_t>(n);
+    else if (key == "frames" && n > 0) f.frames = static_cast<int>(n);
+    else return false;
+    return true;
+}
+
 }  // namespace
 
 bool ParseFault(const std::string &text, Fault &out, std::string *error) {
@@ -39,34 +67,14 @@ bool ParseFault(const std::string &text, Fault &out, std::string *error) {
     const std::size_t colon = text.find(':');
     const std::string name = text.substr(0, colon);
     Fault f;
-    bool known = false;
-    for (const KindName &k : kNames) {
-        if (name == k.name) {
-            f.kind = k.kind;
-            known = true;
-        }
-    }
-    if (!known) return fail("unknown fault " + name);
+    if (!FindKind(name, f.kind)) return fail("unknown fault " + name);
     if (f.kind == FaultKind::ClearInterim) f.code = 0xA2;
     std::stringstream rest(colon == std::string::npos ? std::string() : text.substr(colon + 1));
     std::string item;
     while (std::getline(rest, item, ',')) {
         const std::size_t eq = item.find('=');
         if (eq == std::string::npos) return fail("expected key=value, got " + item);
-        const std::string key = item.substr(0, eq), value = item.substr(eq + 1);
-        long long n = 0;
-        if (key == "count" && value == "all") {
-            f.count = -1;
-            continue;
-        }
-        if (!Number(value, n) || n < -1) return fail("bad number " + value);
-        if (key == "cmd" && n <= 0xFF) f.command = static_cast<int>(n);
-        else if (key == "count") f.count = static_cast<int>(n);
-        else if (key == "code" && n >= 0 && n <= 0xFF) f.code = static_cast<std::uint8_t>(n);
-        else if (key == "ext" && n >= 0 && n <= 9999) f.extended = static_cast<std::uint16_t>(n);
-        else if (key == "ms" && n >= 0) f.ms = static_cast<std::uint32_t>(n);
-        else if (key == "frames" && n > 0) f.frames = static_cast<int>(n);
-        else return fail("bad key or value " + item);
+        if (!SetKey(f, item.substr(0, eq), item.substr(eq + 1))) return fail("bad key or value " + item);
     }
     if ((f.kind == FaultKind::TaskReply || f.kind == FaultKind::RegistrarError) && f.code == 0)
         return fail("needs code=");

@@ -53,45 +53,44 @@ LinkSession::LinkSession(ByteStream &stream, VirtualRegistrar &registrar, std::m
       verbose_(verbose) {}
 
 void LinkSession::Run(const std::atomic<bool> &stop) {
-    linkv3::Decoder decoder;
     unsigned char buf[512];
-    std::size_t skipped = 0;
-    std::size_t inFrame = 0;  // bytes of the frame being read, its start byte included
     while (!stop.load() && !closeNow_) {
         const long got = stream_.Read(buf, sizeof buf, 20);
         if (got < 0) return;
-        for (long i = 0; i < got && !closeNow_; ++i) {
-            // A start byte never occurs stuffed, so one past a frame's header means that frame
-            // was cut short: drop it and start over, as a register's receiver resynchronises.
-            if (buf[i] == linkv3::kStart && decoder.InFrame() && inFrame >= 4) {
-                log_.Add("frame dropped: cut short by a new frame");
-                decoder.Reset();
-                inFrame = 0;
-            }
-            inFrame = decoder.InFrame() || buf[i] == linkv3::kStart ? inFrame + 1 : 0;
-            const linkv3::Decoder::Status s = decoder.Feed(buf[i]);
-            if (s != linkv3::Decoder::Status::NeedMore) inFrame = 0;
-            if (s == linkv3::Decoder::Status::Error) {
-                if (decoder.LastError() == linkv3::DecodeError::BadStart) {
-                    ++skipped;
-                } else {
-                    log_.Add(std::string("frame dropped: ") + DecodeErrorText(decoder.LastError()));
-                }
-                continue;
-            }
-            if (s != linkv3::Decoder::Status::Frame) continue;
-            if (skipped) {
-                log_.Add("skipped " + std::to_string(skipped) + " bytes before a frame");
-                skipped = 0;
-            }
-            if (faults_.CloseOnFrame()) {
-                log_.Add("fault: connection closed on a frame");
-                closeNow_ = true;
-                break;
-            }
-            Handle(decoder.Id(), decoder.Body());
-        }
+        for (long i = 0; i < got && !closeNow_; ++i) Feed(buf[i]);
     }
+}
+
+void LinkSession::Feed(unsigned char b) {
+    // A start byte never occurs stuffed, so one past a frame's header means that frame was cut
+    // short: drop it and start over, as a register's receiver resynchronises.
+    if (b == linkv3::kStart && decoder_.InFrame() && inFrame_ >= 4) {
+        log_.Add("frame dropped: cut short by a new frame");
+        decoder_.Reset();
+        inFrame_ = 0;
+    }
+    inFrame_ = decoder_.InFrame() || b == linkv3::kStart ? inFrame_ + 1 : 0;
+    const linkv3::Decoder::Status s = decoder_.Feed(b);
+    if (s != linkv3::Decoder::Status::NeedMore) inFrame_ = 0;
+    if (s == linkv3::Decoder::Status::Error) {
+        if (decoder_.LastError() == linkv3::DecodeError::BadStart) ++skipped_;
+        else log_.Add(std::string("frame dropped: ") + DecodeErrorText(decoder_.LastError()));
+        return;
+    }
+    if (s == linkv3::Decoder::Status::Frame) OnFrame();
+}
+
+void LinkSession::OnFrame() {
+    if (skipped_) {
+        log_.Add("skipped " + std::to_string(skipped_) + " bytes before a frame");
+        skipped_ = 0;
+    }
+    if (faults_.CloseOnFrame()) {
+        log_.Add("fault: connection closed on a frame");
+        closeNow_ = true;
+        return;
+    }
+    Handle(decoder_.Id(), decoder_.Body());
 }
 
 void LinkSession::Trace(const char *dir, const Bytes &body, int command) {

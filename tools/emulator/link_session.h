@@ -21,6 +21,7 @@
 #include "emulator/faults.h"
 #include "emulator/outputs.h"
 #include "emulator/registrar.h"
+#include "link/frame_codec.h"
 #include "platform/clock.h"
 
 namespace emulator {
@@ -42,6 +43,10 @@ public:
     void Run(const std::atomic<bool> &stop);
 
 private:
+    // One byte off the link: frames are decoded, damaged ones logged and dropped, whole ones
+    // handed to OnFrame.
+    void Feed(unsigned char b);
+    void OnFrame();
     void Handle(std::uint8_t id, const Bytes &body);
     void AddTask(std::uint8_t id, const Bytes &body);
     bool Send(std::uint8_t id, const Bytes &body, int command);
@@ -54,6 +59,9 @@ private:
     EventLog &log_;
     platform::Clock &clock_;
     bool verbose_;
+    linkv3::Decoder decoder_;
+    std::size_t skipped_ = 0;  // bytes skipped before a start byte
+    std::size_t inFrame_ = 0;  // bytes of the frame being read, its start byte included
     bool closeNow_ = false;
     bool secretAnswer_ = false;  // the answer being sent carries an operator password
 };

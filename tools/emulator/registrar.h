@@ -198,6 +198,15 @@ private:
     Reply CmdDiscount(const Params &);
     Reply CmdPay(const Params &);
     Reply CmdCloseReceipt(const Params &);
+    struct ClosedReceipt {
+        std::int64_t document;
+        int number;
+        std::string fp;
+    };
+    Reply TakeClosingPayment(int type, Kopecks sum, Kopecks &cash);
+    void PrintReceiptClose(const Receipt &rc, const ClosedReceipt &closed);
+    Json ReceiptJournalBody(const Receipt &rc, const ClosedReceipt &closed);
+    void BookReceipt(const Receipt &rc, Kopecks cash);
     Reply CmdCancelReceipt(const Params &);
     Reply AddItem(ReceiptItem item);
     Reply AddPayment(int type, Kopecks sum);

@@ -213,55 +213,72 @@ Reply VirtualRegistrar::CmdPay(const Params &p) {
     return r;
 }
 
+// Closing: the closing payment, the receipt's last lines, its journal entry, then the counters.
+// A refused close leaves the receipt open as it was.
 Reply VirtualRegistrar::CmdCloseReceipt(const Params &p) {
     if (!receipt_) return Refuse(0x9A, "no receipt is open");
     Receipt &rc = *receipt_;
-    const std::size_t paymentsBefore = rc.payments.size();
-    const bool paidBefore = rc.paying;
-    auto rollback = [&](Reply r) {
-        rc.payments.resize(paymentsBefore);
-        rc.paying = paidBefore;
-        return r;
-    };
     const int type = static_cast<int>(p.Num("type"));
-    const Kopecks sum = static_cast<Kopecks>(p.Num("sum"));
     if (type < 1 || type > 10) return Refuse(0x7E, "no payment type " + std::to_string(type));
     if (IsCorrection(rc.type) && rc.items.empty())
         return Reply{0xEE, 206, {}, "a correction receipt without its correction registration"};
+    const std::size_t paymentsBefore = rc.payments.size();
+    const bool paidBefore = rc.paying;
+    Kopecks cash = 0;
+    if (Reply r = TakeClosingPayment(type, static_cast<Kopecks>(p.Num("sum")), cash); r.error) {
+        rc.payments.resize(paymentsBefore);
+        rc.paying = paidBefore;
+        return r;
+    }
+    const ClosedReceipt closed{state_.lastDocument + 1, state_.lastReceipt + 1, FiscalSign(state_.lastDocument + 1, rc.Total())};
+    PrintReceiptClose(rc, closed);
+    Json body = ReceiptJournalBody(rc, closed);
+    BookReceipt(rc, cash);
+    const int receiptType = rc.type;
+    receipt_.reset();  // rc is gone from here on
+    IssueDocument(IsCorrection(receiptType) ? "correction" : "receipt", true, std::move(body));
+    if (TableByte(2, 1, kFieldDrawerOnClose)) drawerOpen_ = true;
+    AutoCut();
+    return Reply{};
+}
+
+// The closing payment (with a sum of 0: whatever is still due), then the checks that the payments
+// cover the total and that the drawer holds the cash a pay-out needs. cash: the cash that moves
+// through the drawer, change taken off.
+Reply VirtualRegistrar::TakeClosingPayment(int type, Kopecks sum, Kopecks &cash) {
+    Receipt &rc = *receipt_;
     const Kopecks due = rc.Total() - rc.Paid();
-    Reply r = AddPayment(type, sum > 0 ? sum : (due > 0 ? due : 0));
-    if (r.error) return rollback(r);
+    if (Reply r = AddPayment(type, sum > 0 ? sum : (due > 0 ? due : 0)); r.error) return r;
     const Kopecks total = rc.Total(), paid = rc.Paid();
-    if (paid < total) return rollback(Refuse(0x72, "paid " + FormatMoney(paid) + " of " + FormatMoney(total)));
-    const Kopecks change = paid - total;
-    Kopecks cash = -change;
+    if (paid < total) return Refuse(0x72, "paid " + FormatMoney(paid) + " of " + FormatMoney(total));
+    cash = total - paid;
     for (const ReceiptPayment &x : rc.payments)
         if (x.type == 1) cash += x.sum;
     if (!TakesCashIn(rc.type) && cash > state_.cash)
-        return rollback(Refuse(0x98, "the drawer holds " + FormatMoney(state_.cash) + ", " + FormatMoney(cash) + " to pay out"));
+        return Refuse(0x98, "the drawer holds " + FormatMoney(state_.cash) + ", " + FormatMoney(cash) + " to pay out");
+    return Reply{};
+}
 
+// The receipt's last lines: total, payments, change, requisites, cashier, numbers, the fiscal
+// footer and the QR code.
+void VirtualRegistrar::PrintReceiptClose(const Receipt &rc, const ClosedReceipt &closed) {
     const std::size_t w = static_cast<std::size_t>(LineWidth());
-    const std::int64_t doc = state_.lastDocument + 1;
-    const int number = state_.lastReceipt + 1;
-    const std::string fp = FiscalSign(doc, total);
+    const Kopecks total = rc.Total(), change = rc.Paid() - total;
     Print(TwoColumns("ИТОГ", "=" + FormatMoney(total), w));
-    Json payments = Json::array();
-    for (const ReceiptPayment &x : rc.payments) {
-        const std::string name = TableText(12, x.type, 1);
-        Print(TwoColumns(name, "=" + FormatMoney(x.sum), w));
-        payments.push_back({{"type", x.type}, {"name", name}, {"sum", Money(x.sum)}});
-    }
+    for (const ReceiptPayment &x : rc.payments) Print(TwoColumns(TableText(12, x.type, 1), "=" + FormatMoney(x.sum), w));
     if (change > 0) Print(TwoColumns("СДАЧА", "=" + FormatMoney(change), w));
     if (!rc.customer.empty()) Print(TwoColumns("ПОКУПАТЕЛЬ", rc.customer, w));
     if (rc.taxSystem >= 0) Print(TwoColumns("СНО", std::to_string(rc.taxSystem), w));
     for (const auto &[tag, text] : rc.requisites) Print(TwoColumns("РЕКВИЗИТ " + std::to_string(tag), text, w));
     if (TableByte(2, 1, kFieldPrintCashier)) Print(TwoColumns("КАССИР", OperatorName(), w));
-    Print(TwoColumns("СМЕНА " + std::to_string(state_.lastClosedShift + 1), "ЧЕК " + std::to_string(number), w));
-    PrintFiscalFooter(doc, fp);
-    const DateTime now = Now();
-    PrintQrLine("t=" + FormatQrTime(now) + "&s=" + FormatMoney(total) + "&fn=" + state_.fnSerial + "&i=" +
-                std::to_string(doc) + "&fp=" + fp + "&n=" + std::to_string(rc.type));
+    Print(TwoColumns("СМЕНА " + std::to_string(state_.lastClosedShift + 1), "ЧЕК " + std::to_string(closed.number), w));
+    PrintFiscalFooter(closed.document, closed.fp);
+    PrintQrLine("t=" + FormatQrTime(Now()) + "&s=" + FormatMoney(total) + "&fn=" + state_.fnSerial + "&i=" +
+                std::to_string(closed.document) + "&fp=" + closed.fp + "&n=" + std::to_string(rc.type));
+}
 
+// The journal entry's own part for a closed receipt.
+Json VirtualRegistrar::ReceiptJournalBody(const Receipt &rc, const ClosedReceipt &closed) {
     Json items = Json::array();
     for (const ReceiptItem &i : rc.items) {
         Json item = Json::object();
@@ -276,9 +293,13 @@ Reply VirtualRegistrar::CmdCloseReceipt(const Params &p) {
         if (i.method) item["method"] = i.method;
         items.push_back(item);
     }
-    Json body = {{"receipt", number},     {"receipt_type", rc.type}, {"electronic", rc.electronic},
-                 {"items", items},        {"payments", payments},    {"total", Money(total)},
-                 {"paid", Money(paid)},   {"change", Money(change)}, {"fp", fp}};
+    Json payments = Json::array();
+    for (const ReceiptPayment &x : rc.payments)
+        payments.push_back({{"type", x.type}, {"name", TableText(12, x.type, 1)}, {"sum", Money(x.sum)}});
+    const Kopecks total = rc.Total(), paid = rc.Paid();
+    Json body = {{"receipt", closed.number}, {"receipt_type", rc.type},  {"electronic", rc.electronic},
+                 {"items", items},           {"payments", payments},     {"total", Money(total)},
+                 {"paid", Money(paid)},      {"change", Money(paid - total)}, {"fp", closed.fp}};
     if (rc.discount) body["receipt_discount"] = Money(rc.discount);
     if (!rc.customer.empty()) body["customer"] = rc.customer;
     if (rc.taxSystem >= 0) body["tax_system"] = rc.taxSystem;
@@ -287,18 +308,18 @@ Reply VirtualRegistrar::CmdCloseReceipt(const Params &p) {
         for (const auto &[tag, text] : rc.requisites) req[std::to_string(tag)] = text;
         body["requisites"] = req;
     }
+    return body;
+}
 
-    const int receiptType = rc.type;
-    state_.lastReceipt = number;
-    state_.shift.sumByType[receiptType] += total;
-    state_.shift.countByType[receiptType] += 1;
-    state_.cash += TakesCashIn(receiptType) ? cash : -cash;
-    if (receiptType == 1) state_.grandTotal += total;
-    receipt_.reset();  // rc is gone from here on
-    IssueDocument(IsCorrection(receiptType) ? "correction" : "receipt", true, body);
-    if (TableByte(2, 1, kFieldDrawerOnClose)) drawerOpen_ = true;
-    AutoCut();
-    return Reply{};
+// The counters a closed receipt moves: the receipt number, the shift's totals by receipt type,
+// the drawer's cash and the grand total of sales.
+void VirtualRegistrar::BookReceipt(const Receipt &rc, Kopecks cash) {
+    const Kopecks total = rc.Total();
+    state_.lastReceipt += 1;
+    state_.shift.sumByType[rc.type] += total;
+    state_.shift.countByType[rc.type] += 1;
+    state_.cash += TakesCashIn(rc.type) ? cash : -cash;
+    if (rc.type == 1) state_.grandTotal += total;
 }
 
 Reply VirtualRegistrar::CmdCancelReceipt(const Params &) {
