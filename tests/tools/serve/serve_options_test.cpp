@@ -16,7 +16,7 @@
 #include "eqmanager/test_host.h"
 #include "host_json.h"
 #include "kestrel_app.h"
-#include "platform/tcp_listener.h"
+#include "platform/tcp_socket.h"
 #include "serve_command.h"
 #include "serve_options.h"
 #include "sha256.h"
@@ -158,7 +158,7 @@ TEST(ServeCommand, SigtermStopsTheServiceAndRestoresTheHandler) {
     test_host::TTempFolder folder("serve_signal");
     int port = 0;
     {
-        platform::TcpListener probe;  // an ephemeral port, given back for the service
+        platform::LoopbackListener probe;  // an ephemeral port, given back for the service
         ASSERT_TRUE(probe.Listen(0));
         port = probe.Port();
     }
