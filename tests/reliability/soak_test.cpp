@@ -187,7 +187,7 @@ TEST(Soak, TheDriversResidentMemoryStaysFlatAgainstTheEmulatorInItsOwnProcess) {
         std::size_t receipts = 0;
         for (std::string line; std::getline(in, line);) {
             emulator::Json j;
-            if (emulator::Json::Parse(line, j) && j.Str("type") == "receipt") ++receipts;
+            if (emulator::ParseJson(line, j) && j.value("type", "") == "receipt") ++receipts;
         }
         return receipts;
     };
