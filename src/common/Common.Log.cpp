@@ -6,6 +6,7 @@
 #include "common/Common.Log.h"
 
 #include <initializer_list>
+#include <mutex>
 #include <string>
 
 #include "common/log_stamp.h"
@@ -24,6 +25,15 @@ TLogState &State() {
     static TLogState state;
     return state;
 }
+
+// Driver objects on several threads share the one log: every read or change of its state and
+// every line written hold this lock. Recursive, because writing a line may write the header first.
+std::recursive_mutex &LogMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+using TLogLock = std::lock_guard<std::recursive_mutex>;
 
 // Level 1 errors only, level 2 information and errors, level 3 everything, else nothing.
 bool LevelPasses(std::uint8_t level, TLog::TMsgType kind) {
@@ -77,13 +87,17 @@ WideString Spaces40() { return WideString(40, OLESTR(' ')); }
 // DLL_PROCESS_DETACH for the DLL).
 // The state is made inside the guard's constructor, so it is destroyed after the guard.
 struct TLogUnloadGuard {
-    TLogUnloadGuard() { State(); }
+    TLogUnloadGuard() {
+        State();
+        LogMutex();
+    }
     ~TLogUnloadGuard() { TLog::Stop(); }
 } unloadGuard;
 
 }  // namespace
 
 void TLog::Append(WideStringView ACaption, WideStringView AMessage, TMsgType AMsgType) {
+    TLogLock lock(LogMutex());
     if (!LevelPasses(State().level, AMsgType)) return;
     Start();
     WritePlainLine(FormatLogString(ACaption, AMessage, AMsgType));
@@ -98,6 +112,7 @@ WideString TLog::FormatLogString(WideStringView ACaption, WideStringView AMessag
 }
 
 void TLog::Start() {
+    TLogLock lock(LogMutex());
     TLogState &s = State();
     if (s.level == 0 || s.started) return;
     auto v = platform::FileVersion({});
@@ -111,6 +126,7 @@ void TLog::Start() {
 }
 
 void TLog::Stop() {
+    TLogLock lock(LogMutex());
     const TLogState &s = State();
     if (s.level == 0 || !s.started) return;
     // The line writer adds its own CR LF, so an empty line follows this one.
@@ -127,10 +143,32 @@ void TLog::ResultLine(WideStringView className, WideStringView methodName, WideS
     Append(className, message, code == 0 ? mtInfo : mtError);
 }
 
-std::uint8_t TLog::Level() { return State().level; }
-void TLog::SetLevel(std::uint8_t level) { State().level = level; }
-WideString TLog::FileName() { return State().fileName; }
-void TLog::SetFileName(WideStringView fileName) { State().fileName = WideString(fileName); }
-bool TLog::Started() { return State().started; }
+std::uint8_t TLog::Level() {
+    TLogLock lock(LogMutex());
+    return State().level;
+}
 
-void TLog::ResetForTests() { State() = TLogState{}; }
+void TLog::SetLevel(std::uint8_t level) {
+    TLogLock lock(LogMutex());
+    State().level = level;
+}
+
+WideString TLog::FileName() {
+    TLogLock lock(LogMutex());
+    return State().fileName;
+}
+
+void TLog::SetFileName(WideStringView fileName) {
+    TLogLock lock(LogMutex());
+    State().fileName = WideString(fileName);
+}
+
+bool TLog::Started() {
+    TLogLock lock(LogMutex());
+    return State().started;
+}
+
+void TLog::ResetForTests() {
+    TLogLock lock(LogMutex());
+    State() = TLogState{};
+}

@@ -2,6 +2,8 @@
 // once per process, the closing line, UTF-8 without a byte-order mark, the folder made one level.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "common/Common.Log.h"
 #include "eqmanager/test_host.h"
 #include "platform/files.h"
@@ -146,6 +148,37 @@ TEST_F(ProtocolLogTest, Utf8WithoutBomInAFolderMadeOneLevelDeep) {
 TEST_F(ProtocolLogTest, IfThenPicksByTheCondition) {
     EXPECT_EQ(TLog::IfThen(true, TLog::mtInfo, TLog::mtError), TLog::mtInfo);
     EXPECT_EQ(TLog::IfThen(false, TLog::mtInfo, TLog::mtError), TLog::mtError);
+}
+
+}  // namespace
+
+namespace {
+
+// Two driver objects on two threads (two registrars served at once) each point the one log at a
+// file and write to it: the log's state is shared, so neither may see the other half-changed.
+// Every line lands whole in one of the files and none is lost.
+TEST_F(ProtocolLogTest, ThreadsSettingTheFileAndWritingShareTheLogSafely) {
+    TLog::SetLevel(2);
+    const std::filesystem::path files[] = {folder.Path() / "a.log", folder.Path() / "b.log"};
+    constexpr int kLinesPerThread = 300;
+    auto writer = [&](int index) {
+        WideString name = platform::Utf8ToWide(files[index].string());
+        for (int i = 0; i < kLinesPerThread; ++i) {
+            TLog::SetFileName(name);
+            TLog::Append(OLESTR("thread"), OLESTR("line"), TLog::mtInfo);
+        }
+    };
+    std::thread first(writer, 0), second(writer, 1);
+    first.join();
+    second.join();
+    int lines = 0;
+    for (const auto &f : files) {
+        std::string text = test_host::ReadFileBytes(f);
+        for (std::size_t pos = text.find("thread: \tline\r\n"); pos != std::string::npos;
+             pos = text.find("thread: \tline\r\n", pos + 1))
+            ++lines;
+    }
+    EXPECT_EQ(lines, 2 * kLinesPerThread);
 }
 
 }  // namespace
