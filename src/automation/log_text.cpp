@@ -49,10 +49,11 @@ void DimensionText(SAFEARRAY *psa, UINT d, std::vector<LONG> &idx, WideString &o
     out.push_back(OLESTR(')'));
 }
 
+// By the element counts: an empty dimension whose lower bound is the smallest LONG has an upper
+// bound one below it, which wraps round to the largest.
 bool HoldsNoElement(SAFEARRAY *psa) {
-    const ArrayView view(psa);
-    for (UINT d = 1; d <= view.Dims(); ++d)
-        if (view.Upper(d) < view.Lower(d)) return true;
+    for (UINT i = 0; i < psa->cDims; ++i)
+        if (psa->rgsabound[i].cElements == 0) return true;
     return false;
 }
 

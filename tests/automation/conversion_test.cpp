@@ -2,6 +2,8 @@
 // setting-value texts.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "automation/array_readers.h"
 #include "automation/device_info.h"
 #include "automation/errors.h"
@@ -91,11 +93,31 @@ TEST(LogText, ArraysOfAnyDimensionAndNesting) {
         EXPECT_EQ(ArrayToLogText(Variant::TakeArray(SafeArrayCreate(VT_VARIANT, 2, eb))), WideString(OLESTR("[()]")));
     }
     EXPECT_EQ(ArrayToLogText(Variant::TakeArray(SafeArrayCreateVector(VT_VARIANT, 0, 0))), WideString(OLESTR("[()]")));
+    // An empty dimension starting at the smallest index: its upper bound wraps round to the largest.
+    for (bool emptyFirst : {true, false}) {
+        SAFEARRAYBOUND eb[2] = {{0, static_cast<LONG>(0x80000000u)}, {1, 0}};
+        if (!emptyFirst) std::swap(eb[0], eb[1]);
+        EXPECT_EQ(ArrayToLogText(Variant::TakeArray(SafeArrayCreate(VT_VARIANT, 2, eb))), WideString(OLESTR("[()]")));
+    }
 
     SAFEARRAYBOUND b[3] = {{1, 0}, {2, 0}, {2, 0}};
     SAFEARRAY *three = SafeArrayCreate(VT_VARIANT, 3, b);
     EXPECT_EQ(ArrayToLogText(Variant::TakeArray(three)),
               WideString(OLESTR("[(((EMPTY)(EMPTY))((EMPTY)(EMPTY)))]")));
+}
+
+// The call log writes whatever array a host passes: an element the text form cannot read is
+// written empty, never an exception that would fail the call being logged.
+TEST(LogText, ArraysOfEveryElementTypeAreWrittenWithoutThrowing) {
+    for (VARTYPE vt : {VT_I2, VT_I4, VT_R4, VT_R8, VT_CY, VT_DATE, VT_BSTR, VT_DISPATCH, VT_ERROR, VT_BOOL, VT_VARIANT,
+                       VT_UNKNOWN, VT_DECIMAL, VT_I1, VT_UI1, VT_UI2, VT_UI4, VT_I8, VT_UI8, VT_INT, VT_UINT}) {
+        SAFEARRAY *psa = SafeArrayCreateVector(vt, 0, 2);
+        if (!psa) continue;  // a type this system's arrays do not hold
+        const Variant v = Variant::TakeArray(psa);
+        WideString text;
+        EXPECT_NO_THROW(text = ArrayToLogText(v)) << "element type " << vt;
+        EXPECT_EQ(text.substr(0, 2), WideString(OLESTR("[("))) << "element type " << vt;
+    }
 }
 
 TEST(ArrayReaders, DefaultsForAbsentEmptyAndNull) {
