@@ -16,7 +16,7 @@ constexpr std::uint32_t kQueueSize = 4096;
 class PortInput final : public linkv3::InputSource {
 public:
     explicit PortInput(platform::SerialPort &port) : port_(port) {}
-    long PendingInput() override { return port_.InputQueueCount(); }
+    long PendingInput() override { return port_.InputReady(); }
     bool HasInputEvent() const override { return platform::SerialPort::HasInputEvent(); }
     void WaitInputEvent(std::uint32_t ms) override { port_.WaitForInput(ms); }
 

@@ -88,6 +88,11 @@ public:
 
     // Bytes waiting in the input queue, or -1 when the query fails.
     long InputQueueCount();
+    // Without waiting: 1 when input is waiting, 0 when none, -1 when the port has failed. For a
+    // caller that asks again and again: on POSIX it polls, where the count query would take the
+    // tty's settings lock each time and, asked in a tight loop, hold off the kernel's worker that
+    // moves received bytes into the queue.
+    long InputReady();
     // Whether this system offers WaitForInput (both do; the link still asks, since its other
     // lines may not).
     static bool HasInputEvent();

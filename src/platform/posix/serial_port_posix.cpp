@@ -304,6 +304,14 @@ long SerialPort::InputQueueCount() {
     return n;
 }
 
+long SerialPort::InputReady() {
+    switch (WaitFd(Fd(handle_), POLLIN, 0)) {
+    case Ready::Yes: return 1;
+    case Ready::TimedOut: return 0;
+    default: SetLastErrorFromSystem(); return -1;
+    }
+}
+
 bool SerialPort::HasInputEvent() { return true; }
 
 bool SerialPort::WaitForInput(std::uint32_t timeoutMs) {

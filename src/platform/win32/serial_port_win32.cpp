@@ -168,6 +168,11 @@ long SerialPort::InputQueueCount() {
     return static_cast<long>(stat.cbInQue) + (held_ >= 0 ? 1 : 0);
 }
 
+long SerialPort::InputReady() {
+    const long n = InputQueueCount();
+    return n < 0 ? -1 : n > 0 ? 1 : 0;
+}
+
 bool SerialPort::HasInputEvent() { return true; }
 
 // A blocking handle has no timed wait for a received byte, but a read has: with the interval and
