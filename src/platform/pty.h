@@ -29,6 +29,9 @@ public:
     long Read(void *buf, std::size_t n, int timeoutMs);
     // Writes all n bytes; false on error.
     bool Write(const void *buf, std::size_t n);
+    // Without waiting: true when the slave side has written bytes the master has not read yet.
+    // Safe to ask from another thread while one reads.
+    bool InputPending() const;
 
 private:
     int master_ = -1;

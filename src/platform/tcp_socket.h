@@ -99,6 +99,9 @@ public:
     std::uint16_t Port() const { return port_; }
     // Waits up to ms for a connection and accepts it into client (blocking mode).
     bool Accept(TcpSocket &client, std::uint32_t ms);
+    // Without waiting: true when a connection is waiting to be accepted. Safe to ask from another
+    // thread while one accepts.
+    bool ConnectionPending() const;
     void Close();
     bool IsOpen() const { return handle_ != -1; }
 

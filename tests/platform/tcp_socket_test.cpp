@@ -1,5 +1,6 @@
 // The loopback TCP pieces the emulator is built on, on both systems: a listener whose port is
-// taken says why, a client connects and both ends exchange whole buffers, a receive bounded in
+// taken says why, a connection shows as pending until accepted, a client connects and both ends
+// exchange whole buffers, a receive bounded in
 // time tells "nothing yet" from "the peer is gone", and a refused connection leaves no socket.
 #include <gtest/gtest.h>
 
@@ -29,6 +30,16 @@ TEST_F(LoopbackTcp, TakenPortIsRefusedWithReason) {
     EXPECT_FALSE(second.Listen(listener.Port(), 4, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(second.IsOpen());
+}
+
+TEST_F(LoopbackTcp, ConnectionPendingUntilAccepted) {
+    EXPECT_FALSE(listener.ConnectionPending()) << "no client yet";
+    platform::TcpSocket client, server;
+    ASSERT_TRUE(platform::ConnectLoopback(client, listener.Port(), 3000));
+    EXPECT_TRUE(listener.ConnectionPending());
+    EXPECT_TRUE(listener.ConnectionPending()) << "asking again accepts nothing";
+    ASSERT_TRUE(listener.Accept(server, 0));
+    EXPECT_FALSE(listener.ConnectionPending()) << "accepted";
 }
 
 TEST_F(LoopbackTcp, ConnectExchangeAndPeerGone) {

@@ -61,6 +61,10 @@ long PseudoTerminal::Read(void *buf, std::size_t n, int timeoutMs) {
     return static_cast<long>(got);
 }
 
+bool PseudoTerminal::InputPending() const {
+    return master_ >= 0 && posix::PollReady(master_, POLLIN, 0) > 0;
+}
+
 bool PseudoTerminal::Write(const void *buf, std::size_t n) {
     if (master_ < 0) return false;
     const char *p = static_cast<const char *>(buf);

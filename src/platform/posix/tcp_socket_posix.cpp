@@ -168,6 +168,10 @@ bool LoopbackListener::Accept(TcpSocket &client, std::uint32_t ms) {
     return true;
 }
 
+bool LoopbackListener::ConnectionPending() const {
+    return IsOpen() && posix::PollReady(Fd(handle_), POLLIN, 0) > 0;
+}
+
 void LoopbackListener::Close() {
     if (handle_ != -1) ::close(Fd(handle_));
     handle_ = -1;

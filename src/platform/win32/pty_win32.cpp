@@ -20,4 +20,6 @@ long PseudoTerminal::Read(void *, std::size_t, int) { return -1; }
 
 bool PseudoTerminal::Write(const void *, std::size_t) { return false; }
 
+bool PseudoTerminal::InputPending() const { return false; }
+
 }  // namespace platform

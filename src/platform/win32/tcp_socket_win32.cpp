@@ -183,6 +183,10 @@ bool LoopbackListener::Accept(TcpSocket &client, std::uint32_t ms) {
     return true;
 }
 
+bool LoopbackListener::ConnectionPending() const {
+    return IsOpen() && SelectOne(S(handle_), true, false, 0) > 0;
+}
+
 void LoopbackListener::Close() {
     if (handle_ != -1) ::closesocket(S(handle_));
     handle_ = -1;
