@@ -32,6 +32,7 @@ public:
         return s_.ReceiveWithin(buf, n, static_cast<std::uint32_t>(timeoutMs < 0 ? 0 : timeoutMs));
     }
     bool Write(const void *buf, std::size_t n) override { return s_.SendAll(buf, n); }
+    bool InputPending() override { return s_.Readable() > 0; }
 
 private:
     platform::TcpSocket &s_;
@@ -42,6 +43,7 @@ public:
     explicit PtyStream(platform::PseudoTerminal &p) : p_(p) {}
     long Read(void *buf, std::size_t n, int timeoutMs) override { return p_.Read(buf, n, timeoutMs); }
     bool Write(const void *buf, std::size_t n) override { return p_.Write(buf, n); }
+    bool InputPending() override { return p_.InputPending(); }
 
 private:
     platform::PseudoTerminal &p_;
@@ -71,7 +73,10 @@ bool Emulator::Start(std::string *error) {
         if (!registrar_->Restore(error)) return false;
     }
     const bool tcp = options_.transport == EmulatorOptions::Transport::Tcp;
-    if (!(tcp ? OpenListener(error) : OpenPty(error))) return false;
+    {
+        std::lock_guard<std::mutex> guard(streamLock_);
+        if (!(tcp ? OpenListener(error) : OpenPty(error))) return false;
+    }
     stop_ = false;
     running_ = true;
     thread_ = std::thread([this, tcp] {
@@ -121,8 +126,11 @@ void Emulator::Stop() {
     if (!running_) return;
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    link_->listener.Close();
-    link_->pty.Close();
+    {
+        std::lock_guard<std::mutex> guard(streamLock_);
+        link_->listener.Close();
+        link_->pty.Close();
+    }
     if (link_->socketsStarted) platform::SocketLibraryStop();
     link_->socketsStarted = false;
     running_ = false;
@@ -133,10 +141,11 @@ void Emulator::ServeTcp() {
     while (!stop_) {
         platform::TcpSocket c;
         if (!link_->listener.Accept(c, 20)) continue;
+        working_ = true;  // until the session's first read: the connection's bytes are on their way to it
         const int n = ++connections_;
         log_.Add("connection " + std::to_string(n) + " accepted");
         TcpStream stream(c);
-        LinkSession(stream, *registrar_, lock_, faults_, log_, *clock_, options_.verbose).Run(stop_);
+        Serve(stream);
         c.Shutdown();
         c.Close();
         log_.Add("connection " + std::to_string(n) + " closed");
@@ -147,9 +156,27 @@ void Emulator::ServePty() {
     PtyStream stream(link_->pty);
     // The pty never ends by itself: a serial driver opens and closes the slave as it likes.
     while (!stop_) {
-        LinkSession(stream, *registrar_, lock_, faults_, log_, *clock_, options_.verbose).Run(stop_);
+        Serve(stream);
         if (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));  // pty error: pace retries
     }
+}
+
+void Emulator::Serve(ByteStream &stream) {
+    {
+        std::lock_guard<std::mutex> guard(streamLock_);
+        stream_ = &stream;
+    }
+    LinkSession(stream, *registrar_, lock_, faults_, log_, *clock_, options_.verbose, working_).Run(stop_);
+    working_ = false;
+    std::lock_guard<std::mutex> guard(streamLock_);
+    stream_ = nullptr;
+}
+
+bool Emulator::RequestInHand() const {
+    if (working_) return true;
+    std::lock_guard<std::mutex> guard(streamLock_);
+    if (stream_ && stream_->InputPending()) return true;
+    return link_->listener.ConnectionPending();
 }
 
 void Emulator::AddFault(const Fault &f) {

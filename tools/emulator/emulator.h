@@ -32,6 +32,8 @@
 
 namespace emulator {
 
+class ByteStream;
+
 struct EmulatorOptions {
     enum class Transport { Tcp, Pty };
     Transport transport = Transport::Tcp;
@@ -66,6 +68,11 @@ public:
     std::uint16_t Port() const { return port_; }       // the TCP port actually listened on
     std::string PtyPath() const { return ptyPath_; }   // the slave device of the pty mode
     int Connections() const { return connections_; }   // TCP connections accepted so far
+    // True while the link holds a request the register has not finished with: bytes or a
+    // connection not yet taken off the link, or a request being decoded, executed or answered.
+    // False while a delay fault holds an answer back and while the link is idle. For test clocks
+    // that must not let a host's wait run out while the emulator is still at work.
+    bool RequestInHand() const;
 
     // Faults on demand.
     void AddFault(const Fault &f);
@@ -115,6 +122,10 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};
     std::atomic<int> connections_{0};
+    std::atomic<bool> working_{false};
+    mutable std::mutex streamLock_;  // guards stream_ against RequestInHand
+    ByteStream *stream_ = nullptr;  // the link being served, if any
+    void Serve(ByteStream &stream);
     std::uint16_t port_ = 0;
     std::string ptyPath_;
     struct Link;

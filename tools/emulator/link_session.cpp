@@ -48,16 +48,19 @@ std::string MaskedHex(const Bytes &body, bool request, bool secretAnswer) {
 }  // namespace
 
 LinkSession::LinkSession(ByteStream &stream, VirtualRegistrar &registrar, std::mutex &registrarLock,
-                         FaultPlan &faults, EventLog &log, platform::Clock &clock, bool verbose)
+                         FaultPlan &faults, EventLog &log, platform::Clock &clock, bool verbose,
+                         std::atomic<bool> &working)
     : stream_(stream), registrar_(registrar), lock_(registrarLock), faults_(faults), log_(log), clock_(clock),
-      verbose_(verbose) {}
+      verbose_(verbose), working_(working) {}
 
 void LinkSession::Run(const std::atomic<bool> &stop) {
     unsigned char buf[512];
     while (!stop.load() && !closeNow_) {
         const long got = stream_.Read(buf, sizeof buf, 20);
         if (got < 0) return;
+        working_ = got > 0;
         for (long i = 0; i < got && !closeNow_; ++i) Feed(buf[i]);
+        working_ = false;
     }
 }
 
@@ -166,7 +169,9 @@ void LinkSession::AddTask(std::uint8_t id, const Bytes &body) {
     }
     if (std::optional<Fault> f = faults_.Take(FaultKind::Delay, code)) {
         log_.Add("fault: answer delayed " + std::to_string(f->ms) + " ms");
+        working_ = false;  // held back on purpose: the host is meant to wait through it
         clock_.SleepMs(f->ms);
+        working_ = true;
     }
     if (faults_.Take(FaultKind::DropAnswer, code)) {
         log_.Add("fault: answer to " + HexText(command.substr(0, 1)) + " dropped");

@@ -32,12 +32,17 @@ public:
     // As platform::TcpSocket::ReceiveWithin: count, 0 on time-out, -1 when the stream is gone.
     virtual long Read(void *buf, std::size_t n, int timeoutMs) = 0;
     virtual bool Write(const void *buf, std::size_t n) = 0;
+    // Without waiting: bytes have arrived that Read has not handed over yet. Asked from other
+    // threads while the session reads.
+    virtual bool InputPending() = 0;
 };
 
 class LinkSession {
 public:
+    // working is true while the session holds bytes it read and has not finished with: a request
+    // being decoded, executed or answered (not while a delay fault holds the answer back).
     LinkSession(ByteStream &stream, VirtualRegistrar &registrar, std::mutex &registrarLock, FaultPlan &faults,
-                EventLog &log, platform::Clock &clock, bool verbose);
+                EventLog &log, platform::Clock &clock, bool verbose, std::atomic<bool> &working);
 
     // Serves requests until the stream is gone, a close-after fault fires, or stop is set.
     void Run(const std::atomic<bool> &stop);
@@ -59,6 +64,7 @@ private:
     EventLog &log_;
     platform::Clock &clock_;
     bool verbose_;
+    std::atomic<bool> &working_;
     linkv3::Decoder decoder_;
     std::size_t skipped_ = 0;  // bytes skipped before a start byte
     std::size_t inFrame_ = 0;  // bytes of the frame being read, its start byte included
