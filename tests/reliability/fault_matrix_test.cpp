@@ -10,12 +10,14 @@
 // (KESTREL_UPDATE_FAULT_MATRIX=1 rewrites it).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "automation/array_readers.h"
@@ -89,10 +91,10 @@ struct TStep {
     int Frame = 0;
 };
 
-class FaultMatrix : public ::testing::TestWithParam<TLink> {
+class FaultMatrix : public ::testing::TestWithParam<std::tuple<TLink, std::size_t>> {
 protected:
     void SetUp() override {
-        s = std::make_unique<TDriverSession>(GetParam(), TestOptions());
+        s = std::make_unique<TDriverSession>(std::get<0>(GetParam()), TestOptions());
         ASSERT_TRUE(s->Start()) << s->Error();
     }
 
@@ -169,22 +171,8 @@ protected:
         const std::size_t before = Emu().Journal().size();
         const bool prepared = Prepare(op);
         const std::size_t afterPrepare = Emu().Journal().size();
-        // The cashier's repeat. On this test clock the link's 5 s wait for an answer lasts some
-        // 100-200 ms of real time, and on a heavily loaded machine the emulator's answer (two
-        // passes through the kernel's pseudo-terminal queue and a wake-up of its thread) now and
-        // then takes longer: the driver then meets a registrar that did not answer in time and
-        // reports 1011, with the receipt cancelled and no document (seen once in 9,300 pty cells
-        // at load 14: the emulator's log showed its answer to 4C after the driver had given up).
-        // A cashier repeats such a failure, and so does the matrix, once, saying so; any other
-        // failure of the repeat, or one that leaves a document or an open receipt, fails the cell.
-        std::size_t logFrom = Emu().Log().size();
-        PublicCall next = s->Call(op.Method, op.InData());
-        if (!Succeeded(next) && ResultCode(next) == kResultPortUnavailable && Emu().Journal().size() == afterPrepare &&
-            !Emu().ReceiptOpen() && Prepare(op)) {
-            std::cout << "second try after a clean 1011 of the repeat: " << where << "\n";
-            logFrom = Emu().Log().size();
-            next = s->Call(op.Method, op.InData());
-        }
+        const std::size_t logFrom = Emu().Log().size();
+        const PublicCall next = s->Call(op.Method, op.InData());
         const bool nextOk = prepared && Succeeded(next) && Emu().Journal().size() == afterPrepare + expected &&
                             !Emu().ReceiptOpen();
         EXPECT_TRUE(nextOk) << "the next call: " << ResultCode(next) << " " << platform::WideToUtf8(ResultText(next))
@@ -219,27 +207,65 @@ std::string ReadFile(const std::string &path) {
     return ss.str();
 }
 
-TEST_P(FaultMatrix, EveryCommandOfEveryDocumentOperationUnderEveryFault) {
-    std::string table =
-        "| operation | command | fault | host's result | receipt open | documents | repeat |\n"
-        "|---|---|---|---|---|---|---|\n";
-    for (const TOperation &op : Operations()) {
-        const std::vector<TStep> steps = Steps(op);
-        ASSERT_FALSE(steps.empty()) << op.Name;
-        for (const TStep &step : steps)
-            for (const TFaultCase &fc : Faults()) table += Cell(op, step, fc);
-    }
-    const std::string name = std::string("fault_matrix_") + (GetParam() == TLink::Tcp ? "tcp" : "pty") + ".md";
-    const std::string expectedPath = std::string(KESTREL_RELIABILITY_DIR) + "/" + name;
-    std::ofstream(name, std::ios::binary) << table;
-    std::cout << table;
-    if (std::getenv("KESTREL_UPDATE_FAULT_MATRIX")) std::ofstream(expectedPath, std::ios::binary) << table;
-    EXPECT_EQ(table, ReadFile(expectedPath)) << "the matrix changed: diff " << expectedPath << " " << name;
+const char *kHeader =
+    "| operation | command | fault | host's result | receipt open | documents | repeat |\n"
+    "|---|---|---|---|---|---|---|\n";
+
+// The rows of one operation in a kept table, and the table with them replaced (or added).
+std::string RowsOf(const std::string &table, const std::string &operation) {
+    const std::string prefix = "| " + operation + " |";
+    std::istringstream in(table);
+    std::string line, rows;
+    while (std::getline(in, line))
+        if (line.compare(0, prefix.size(), prefix) == 0) rows += line + "\n";
+    return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, FaultMatrix, ::testing::Values(TLink::Tcp, TLink::Pty),
-                         [](const ::testing::TestParamInfo<TLink> &info) {
-                             return info.param == TLink::Tcp ? "Tcp" : "Pty";
+std::string WithRows(const std::string &table, const std::string &operation, const std::string &rows) {
+    const std::string prefix = "| " + operation + " |";
+    std::istringstream in(table.empty() ? std::string(kHeader) : table);
+    std::string line, out;
+    bool placed = false;
+    while (std::getline(in, line)) {
+        if (line.compare(0, prefix.size(), prefix) != 0) {
+            out += line + "\n";
+        } else if (!placed) {
+            out += rows;
+            placed = true;
+        }
+    }
+    return placed ? out : out + rows;
+}
+
+// One operation's rows on one link: every command it sends under every fault. The rows are kept in
+// fault_matrix_<link>.md beside this file, one table per link with the operations in order.
+TEST_P(FaultMatrix, EveryCommandOfTheOperationUnderEveryFault) {
+    const TOperation op = Operations()[std::get<1>(GetParam())];
+    std::string rows;
+    const std::vector<TStep> steps = Steps(op);
+    ASSERT_FALSE(steps.empty()) << op.Name;
+    for (const TStep &step : steps)
+        for (const TFaultCase &fc : Faults()) rows += Cell(op, step, fc);
+
+    const std::string link = std::get<0>(GetParam()) == TLink::Tcp ? "tcp" : "pty";
+    const std::string expectedPath = std::string(KESTREL_RELIABILITY_DIR) + "/fault_matrix_" + link + ".md";
+    const std::string actualPath = "fault_matrix_" + link + "_" + std::to_string(std::get<1>(GetParam())) + ".md";
+    std::ofstream(actualPath, std::ios::binary) << kHeader << rows;
+    std::cout << kHeader << rows;
+    if (std::getenv("KESTREL_UPDATE_FAULT_MATRIX"))
+        std::ofstream(expectedPath, std::ios::binary) << WithRows(ReadFile(expectedPath), op.Name, rows);
+    EXPECT_EQ(rows, RowsOf(ReadFile(expectedPath), op.Name))
+        << "the matrix changed: compare " << actualPath << " with the rows of \"" << op.Name << "\" in " << expectedPath;
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, FaultMatrix,
+                         ::testing::Combine(::testing::Values(TLink::Tcp, TLink::Pty),
+                                            ::testing::Range<std::size_t>(0, Operations().size())),
+                         [](const ::testing::TestParamInfo<std::tuple<TLink, std::size_t>> &info) {
+                             std::string name = std::get<0>(info.param) == TLink::Tcp ? "Tcp_" : "Pty_";
+                             for (const char c : std::string(Operations()[std::get<1>(info.param)].Name))
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             return name;
                          });
 
 }  // namespace

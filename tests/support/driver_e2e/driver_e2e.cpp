@@ -38,7 +38,11 @@ PrivateResult CallPrivate(IDispatch *object, WideStringView name, const Variant 
 WideString W(const char *utf8) { return platform::Utf8ToWide(utf8); }
 
 void TE2EClock::SleepMs(std::uint32_t ms) {
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uint64_t{ms} * 1000 / kSpeedUp));
+    using std::chrono::steady_clock;
+    const steady_clock::time_point end = steady_clock::now() + std::chrono::milliseconds(ms);
+    const std::chrono::microseconds step(std::max<std::uint64_t>(std::uint64_t{ms} * 1000 / kSpeedUp, 1));
+    std::this_thread::sleep_for(step);
+    while (busy_ && steady_clock::now() < end && busy_()) std::this_thread::sleep_for(step);
     tick_ += ms;
     slept_ += ms;
 }
@@ -50,6 +54,7 @@ TDriverSession::TDriverSession(TLink link, emulator::EmulatorOptions options) : 
         link == TLink::Tcp ? emulator::EmulatorOptions::Transport::Tcp : emulator::EmulatorOptions::Transport::Pty;
     options.port = 0;
     emu_ = std::make_unique<emulator::Emulator>(options);
+    clock_.SetBusyProbe([emu = emu_.get()] { return emu->RequestInHand(); });
     eqm_ = TTestEqManager::Create();
     eqm_->SetProperty(OLESTR("ModelsFolder"), OLESTR("models"));
     eqm_->SetProperty(OLESTR("Language"), OLESTR("ru"));

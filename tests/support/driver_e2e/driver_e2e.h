@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,9 +37,10 @@ enum class TLink { Tcp, Pty };
 // The default clock of an end-to-end test. The wall clock is fixed (2026.12.13 10:30:00, so log
 // files have known names). The tick moves only in SleepMs, by exactly what was asked, and a sleep
 // of ms really sleeps ms / kSpeedUp: the link's 5 s and 15 s waits for an answer that never comes
-// take at least 100 and 300 real milliseconds. The tick never runs ahead of the sleeps asked for,
-// so on a loaded machine, where each real sleep overshoots, a wait lasts longer in real time and
-// the emulator's thread still gets its turn to answer before the driver gives up. Thread-safe:
+// take some 100 and 300 real milliseconds. While the emulator has a request in hand (the busy
+// probe says so) a sleep lasts up to its full real length, so the tick never runs ahead of real
+// time while the emulator works: however loaded the machine, the driver gives up on an answer
+// only when the emulator did not send it (a fault) or really took the whole wait. Thread-safe:
 // the emulator reads it too.
 class TE2EClock : public platform::Clock {
 public:
@@ -47,11 +49,14 @@ public:
     void SleepMs(std::uint32_t ms) override;
     // Milliseconds slept on this clock since it was made.
     std::uint64_t SleptMs() const { return slept_; }
+    // Set before any thread sleeps on the clock; asked from every thread that sleeps.
+    void SetBusyProbe(std::function<bool()> probe) { busy_ = std::move(probe); }
 
 private:
     static constexpr std::uint64_t kSpeedUp = 50;
     std::atomic<std::uint64_t> tick_{1000000};
     std::atomic<std::uint64_t> slept_{0};
+    std::function<bool()> busy_;
 };
 
 class TDriverSession {
