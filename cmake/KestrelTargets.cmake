@@ -58,9 +58,12 @@ function(kestrel_library name)
   kestrel_warnings(${name})
 endfunction()
 
-# kestrel_test(<name> DEPS <targets...>): one GoogleTest program from the current test folder.
+# kestrel_test(<name> DEPS <targets...> [SHARDS <n>]): one GoogleTest program from the current
+# test folder. With SHARDS, ctest runs the program as n parts (GoogleTest's sharding: test i in part
+# i mod n), listed first, so a long end-to-end program spreads over the machine's cores instead of
+# holding one while the others sit idle.
 function(kestrel_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
   kestrel_sources(srcs "${CMAKE_CURRENT_SOURCE_DIR}")
   if(NOT srcs)
     return()
@@ -68,8 +71,19 @@ function(kestrel_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} kestrel_test_support kestrel_gtest_main)
   kestrel_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
-           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  if(NOT ARG_SHARDS)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
+             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR part "${i} + 1")
+    set(test "${name}_${part}of${ARG_SHARDS}")
+    add_test(NAME ${test} COMMAND ${name} --gtest_brief=1
+             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${test} PROPERTIES TIMEOUT 600 COST 1000
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
-

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -21,10 +22,12 @@ namespace test_host {
 class TTempFolder {
 public:
     explicit TTempFolder(const std::string &tag) {
+        // Test programs run side by side (ctest -j, sharded programs): a random tag per process
+        // keeps their folders apart, the counter those of one process.
+        static const std::string process = std::to_string(std::random_device{}());
         static std::atomic<int> counter{0};
         path_ = std::filesystem::temp_directory_path() /
-                ("kestrel_" + tag + "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" +
-                 std::to_string(++counter));
+                ("kestrel_" + tag + "_" + process + "_" + std::to_string(++counter));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
