@@ -33,7 +33,13 @@ TEST_P(Passwords, NeitherPasswordInAnyLogFile) {
     ASSERT_TRUE(Succeeded(s->Disable()));
     EXPECT_EQ(JournalDocuments(Emu(), "receipt").size(), 1u);
 
-    const std::string logs = s->AllLogs();
+    // The emulator's port and the devices folder are in the logs too, and either may hold the
+    // digits of a password by chance (port 38147): blank them out before the search.
+    std::string logs = s->AllLogs();
+    for (const std::string &chance : {std::to_string(Emu().Port()), s->DeviceDir().string()})
+        for (std::size_t at = logs.find(chance); !chance.empty() && chance != "0" && at != std::string::npos;
+             at = logs.find(chance, at))
+            logs.replace(at, chance.size(), "<>");
     ASSERT_NE(logs.find("-> "), std::string::npos) << "the protocol log holds the frames";
     ASSERT_NE(logs.find("***"), std::string::npos) << "the debug log shows the settings masked";
     for (const char *secret : {"8147", "81 47", "73519264", "73 51 92 64"})
