@@ -12,19 +12,21 @@ configure() {  # preset
   [ -f "build/$1/CMakeCache.txt" ] || cmake --preset "$1" >/dev/null
 }
 
-run_suite() {  # preset
+run_suite() {  # preset [test programs at once]
   configure "$1"
   cmake --build "build/$1" -j "$jobs"
-  ctest --test-dir "build/$1" -j "$jobs" --output-on-failure
+  ctest --test-dir "build/$1" -j "${2:-$jobs}" --output-on-failure
 }
 
 bash scripts/check-os-seam.sh
 
+# The native programs spend most of their time waiting on the emulator over sockets and
+# pseudo-terminals, so twice as many run at once as there are cores.
 echo "== native"
-run_suite linux
+run_suite linux $((2 * jobs))
 
 echo "== native under AddressSanitizer and UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_suite linux-asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_suite linux-asan $((2 * jobs))
 
 echo "== Windows i686 under Wine"
 export KESTREL_WINEPREFIX="$PWD/build/mingw-i686/wineprefix"
@@ -47,8 +49,10 @@ if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
     corpus="build/fuzz/corpus/$name"
     mkdir -p "$corpus"
     seeds=$(find fuzz -path "*/corpus/${name#kestrel_fuzz_}" -type d | head -n 1)
+    # A harness's own libFuzzer options, if it has any: fuzz/<folder>/<name>.flags, one line.
+    flags=$(cat $(find fuzz -name "${name#kestrel_fuzz_}.flags" | head -n 1) /dev/null 2>/dev/null | head -n 1)
     echo "-- $name"
-    if ! "$f" -max_total_time="${KESTREL_FUZZ_SECONDS:-20}" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+    if ! "$f" -max_total_time="${KESTREL_FUZZ_SECONDS:-20}" $flags -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="build/fuzz/" \
         "$corpus" $seeds >"build/fuzz/$name.log" 2>&1; then
       tail -n 40 "build/fuzz/$name.log"
