@@ -9,6 +9,9 @@
 #   bash scripts/fuzz.sh 60 host_arrays  # only the harnesses whose name contains the word
 #   KESTREL_FUZZ_RUNS=10000000 nice -n 19 bash scripts/fuzz.sh 1800   # stop each at 10 million runs
 #                                                                      # or half an hour, whichever first
+#   KESTREL_FUZZ_TIMEOUT=30 bash scripts/fuzz.sh 1800 host_arrays       # a unit slower than 30 s (default
+#                                                                      # 10 s) is a finding; big host
+#                                                                      # arrays take seconds under ASan
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [NAME-PART]}
@@ -33,7 +36,7 @@ for f in $(find build/fuzz/fuzz -type f -perm -u+x -name '*fuzz_*' | sort); do
   log="build/fuzz/$name.long.log"
   echo "-- $name for ${seconds} s"
   result=ok
-  if ! "$f" -max_total_time="$seconds" $runs_limit $flags -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$f" -max_total_time="$seconds" $runs_limit $flags -max_len=4096 -timeout="${KESTREL_FUZZ_TIMEOUT:-10}" -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$findings/" "$corpus" $seeds >"$log" 2>&1; then
     result=FAILED
     status=1
