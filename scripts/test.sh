@@ -65,7 +65,7 @@ fi
 
 echo "== Windows x64 (the DLL and the host scenario's client)"
 configure mingw-x64
-cmake --build build/mingw-x64 -j "$jobs"
+cmake --build build/mingw-x64 -j "$jobs" --target kestrel_com kestrel_com_client
 
 echo "== kestrel.dll in the host's hands: regsvr32, the script host and the compiled client, 32 and 64 bits"
 bash tests/com/host_scenario.sh build/linux build/mingw-i686 win32
