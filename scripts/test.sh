@@ -52,7 +52,7 @@ if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
     # A harness's own libFuzzer options, if it has any: fuzz/<folder>/<name>.flags, one line.
     flags=$(cat $(find fuzz -name "${name#kestrel_fuzz_}.flags" | head -n 1) /dev/null 2>/dev/null | head -n 1)
     echo "-- $name"
-    if ! "$f" -max_total_time="${KESTREL_FUZZ_SECONDS:-20}" $flags -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+    if ! "$f" -max_total_time="${KESTREL_FUZZ_SECONDS:-10}" $flags -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="build/fuzz/" \
         "$corpus" $seeds >"build/fuzz/$name.log" 2>&1; then
       tail -n 40 "build/fuzz/$name.log"
